@@ -1,0 +1,85 @@
+// The narrow interfaces through which the game core reaches the outside world. The SDL platform
+// implements them for the real program; tests give doubles that record and answer from a script.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/surface.h"
+
+class TConfigForm;
+
+// The four direction states that steer the falling piece, sampled once per tick.
+struct TInputStates {
+  bool Up = false, Down = false, Left = false, Right = false;
+};
+
+class IDisplay {
+public:
+  virtual ~IDisplay() = default;
+  // Frame tick, step 1: false while the display is being rebuilt or its surface is lost.
+  virtual bool CanDraw() = 0;
+  // Everything draws here: the 400 × 600 drawing surface.
+  virtual TSurface& Surface() = 0;
+  // Frame tick, last step: presents the composed surface (waits for the refresh when VSync is on).
+  virtual void Flip() = 0;
+  virtual bool IsFullScreen() const = 0;
+  // Display switches: release the screen, then bring it up again in the chosen mode.
+  virtual void Finalize() = 0;
+  virtual bool Initialize(bool fullScreen) = 0;
+  // Start-up: the VSync option.
+  virtual void SetVSync(bool on) = 0;
+  // Pause and resume: the window's caption.
+  virtual void SetCaption(const std::string& caption) = 0;
+  // Escape: hide the window, then close the program once the handler returns.
+  virtual void Hide() = 0;
+  virtual void Close() = 0;
+};
+
+class IDialogs {
+public:
+  virtual ~IDialogs() = default;
+  // Error boxes ("BUG1", a file that cannot be read or written): modal, the frame tick keeps running.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // "Abort current game ?": OK answers true.
+  virtual bool Confirm(const std::string& text) = 0;
+  // The high-score name entry; a cancelled box yields the default.
+  virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) = 0;
+  // F3: the configuration dialog on the given form model; true when closed with OK.
+  virtual bool EditOptions(TConfigForm& form) = 0;
+};
+
+class ISoundOutput {
+public:
+  virtual ~ISoundOutput() = default;
+  // Makes a playable buffer from the bytes of a WAVE file; returns a handle above 0, or 0 with error set.
+  virtual int CreateBuffer(const std::string& wave, std::string& error) = 0;
+  virtual void FreeBuffer(int handle) = 0;
+  // A one-shot buffer plays on a new copy when earlier copies still play; a looping one restarts.
+  virtual void Play(int handle, bool looping) = 0;
+  // Stops every copy of the buffer.
+  virtual void Stop(int handle) = 0;
+};
+
+class IInput {
+public:
+  virtual ~IInput() = default;
+  // Frame tick, step 5: samples keyboard and joysticks into the direction states.
+  virtual void Update(TInputStates& states) = 0;
+};
+
+class IClock {
+public:
+  virtual ~IClock() = default;
+  // Monotonic milliseconds; seeds the random generator at start-up.
+  virtual uint64_t NowMs() = 0;
+};
+
+// What the platform hands to the game at creation.
+struct TPlatform {
+  IDisplay& Display;
+  IDialogs& Dialogs;
+  ISoundOutput& Sound;
+  IInput& Input;
+  IClock& Clock;
+  std::string AppFolder;  // the program's folder, ending with '/'
+};
