@@ -1,0 +1,241 @@
+// TGame, the game form: owns the options, the playfield, the sprite engine and its image lists, the
+// frame timer, the sound lists, the high-score table and every rule field. Its methods live in the file
+// of the subsystem that owns them; each field group below names that file.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/game_options.h"
+#include "platform/frame_timer.h"
+#include "platform/image_list.h"
+#include "platform/interfaces.h"
+#include "platform/random.h"
+#include "platform/sprite_engine.h"
+#include "platform/surface.h"
+#include "platform/wave_list.h"
+#include "scores/high_scores.h"
+
+class TGameContents;
+class TBlockSprite;
+class TConfigForm;
+
+enum class TGameState : uint8_t { Idle = 0, PieceInPlay = 1, Resolving = 2, GameOver = 3, Aborted = 4, Tally = 5 };
+
+// A named bonus earned during a game, paid out by the tally.
+struct TBonus {
+  std::string Name;
+  int32_t Value = 0;
+  int32_t Count = 0;
+};
+
+// Points waiting for the next explosion to pop up at their cell.
+struct TScorePop {
+  int32_t Col = 0;
+  int32_t Row = 0;
+  int32_t Points = 0;
+};
+
+inline constexpr const char* AppTitle = "Glintfall";
+inline constexpr int SurfaceWidth = 400;
+inline constexpr int SurfaceHeight = 600;
+
+class TGame {
+public:
+  explicit TGame(TPlatform platform);
+  ~TGame();
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
+
+  // ---- platform services handed over at creation ----
+  TPlatform Platform;
+  TRandom Random;
+
+  // ---- game states and frame tick (app/frame_tick.cpp) ----
+  TGameState GameState = TGameState::Idle;
+  int32_t StateTimer = 0;
+  int32_t AttractTimer = 0;
+  int32_t AnnounceStep = 0;
+  int32_t PendingRank = 0;
+  int32_t HighlightRank = 0;
+  bool StartRequested = false;
+  bool Paused = false;
+  int32_t ShownScore = 0;
+  bool ShowFps = false;
+  void DXTimerTimer(int lagCount);
+  void DXTimerDeactivate();
+  void DXTimerActivate() {}
+  void TickIdle(int lagCount);
+  void TickPieceInPlay(int lagCount);
+  void TickResolving(int lagCount);
+  void TickGameOver(int lagCount);
+  void TickAborted(int lagCount);
+  void TickTally(int lagCount);
+  void AskPendingName();
+  void PayNextBonus();
+  void RecordGame();
+  // Well centre x, the anchor of centred messages: Left + (Right - Left) div 2.
+  int WellCenterX() const;
+
+  // ---- start-up, display and shutdown (app/startup.cpp) ----
+  std::string AppFolder;
+  bool DisplayReady = false;
+  TSurface Backdrop;
+  TFrameTimer DXTimer;
+  TSpriteEngine DXSpriteEngine;
+  TImageList ImageList;        // the 23 skinnable images
+  TImageList SystemImageList;  // the ten built-in effect images
+  TInputStates InputStates;
+  bool WantClose = false;
+  void FormCreate();
+  // Brings the window up the first time (when start-up did not already switch to full screen).
+  void ShowForm();
+  void DXDrawInitialize();
+  void SwitchToFullScreen();
+  void SwitchToWindow();
+  // Escape, a window closed by the window manager, SIGTERM: save the table and close.
+  void Shutdown();
+  void SetTimerEnabled(bool on);
+  std::string ConfigFileName() const;
+  std::string ScoreFileName() const;
+  // The platform's error box for an error that ends a handler.
+  void ShowError(const std::string& text);
+
+  // ---- new game, game over and abort (app/game_flow.cpp) ----
+  void NewGame();
+  void EndGame();
+  void AbortGame();
+  void KillImageSprites();
+  // Big centred message at y = 240 (announcements).
+  void BigMessage(const std::string& text);
+  // Small centred message at y = 40 on the well centre (rule messages).
+  void SmallMessage(const std::string& text, int lifetime = 300);
+
+  // ---- keyboard commands (app/keys.cpp) ----
+  void FormKeyPress(char key);
+  void FormKeyUp(uint16_t key);
+  void Pause();
+  void Resume();
+  void OpenConfiguration();
+
+  // ---- screen composition and HUD (app/draw_frame.cpp) ----
+  bool IdleBackdropBuilt = false;
+  bool GameBackdropBuilt = false;
+  void DrawFrame();
+  void DrawHud();
+  void DrawCombo();
+  void DrawSaves();
+  void BuildIdleBackdrop();
+  void ShowHighScores();
+  void ShowHelp();
+  static std::string UnscrambleText(const std::string& stored);
+  static std::string ScrambleText(const std::string& plain);
+
+  // ---- sound effects and music (app/sound.cpp) ----
+  TWaveList DXWaveList;
+  TWaveList LoopList;
+  int32_t MusicLoop = 0;
+  bool MusicPlaying = false;
+  void LoadSoundSet(const std::string& setName);
+  void PlaySound(const std::string& name);
+  void FindMusicLoops();
+  void StartMusic();
+  void StopMusic();
+  void ChangeMusic();
+
+  // ---- playfield (playfield/game_contents.cpp) ----
+  TGameContents* Playfield = nullptr;
+
+  // ---- next piece and difficulty progression (rules/next_piece.cpp) ----
+  TBlockSprite* CurrentPiece = nullptr;
+  TBlockSprite* PreviewPiece = nullptr;
+  int32_t UncoloredPieces = -1;
+  std::array<int32_t, 8> ColorCleared{};  // entries 1..7 used
+  int32_t ColorProgress = 0;
+  void NextPiece();
+  void NewColor();
+  void MarkColorCleared(int color);
+  void DifficultyStep();
+
+  // ---- line clears (rules/line_clears.cpp) ----
+  int32_t TopRow = 24;
+  int32_t PeakRow = 24;
+  int32_t TotalLines = 0;
+  int32_t SpeedLines = 0;
+  int32_t PieceExtent = 0;
+  int CheckLines();
+
+  // ---- colour groups and chain reactions (rules/color_groups.cpp) ----
+  int32_t ChainLevel = 0;
+  int32_t BlastDelay = 0;
+  bool Underground = false;
+  int32_t ComboCount = 0;
+  int32_t ComboTimer = 0;
+  void CheckBoard();
+  int CheckColorGroups();
+  void CollectGroup(int col, int row, std::vector<std::pair<int, int>>& group);
+  int ExplodeMarkedBlocks();
+  void CountCombo();
+
+  // ---- target shape (rules/target_shape.cpp) ----
+  bool MatchTargetShape(const std::vector<std::pair<int, int>>& group) const;
+
+  // ---- score, bonuses, speed and saves (rules/score.cpp) ----
+  int32_t Score = 0;
+  int32_t SpeedLevel = 0;
+  double LevelFactor = 1.0;
+  std::vector<TScorePop> PendingScores;
+  std::vector<TBonus> Bonuses;
+  std::array<int32_t, 10> Saves{};
+  int32_t SaveCount = 0;
+  std::vector<uint8_t> PieceQueue;
+  void AddScore(int points, int col, int row, bool deferred);
+  void AddBonus(const std::string& name, int value);
+  void SpeedUp();
+  void SpeedDown();
+  void AddSave();
+  void UseSave();
+  void QueuePieces(int count, uint8_t kind);
+  static double LevelFactorFor(int speedLevel);
+
+  // ---- special blocks (playfield/special_blocks.cpp) ----
+  int32_t BombRadius = 3;
+
+  // ---- ball and caterpillar bonuses (bonus/) ----
+  int32_t BallBonusLimit = 0;
+  void StartChenille(int col, int row);
+
+  // ---- options (config/game_options.cpp) ----
+  TGameOptions ConfiguredOptions;
+  TGameOptions CurrentOptions;
+  // The configured values a running game started with; the dialog may change ConfiguredOptions
+  // during a game that the player chose not to abort.
+  int32_t GameConfiguredDifficulty = 1;
+  int32_t GameStartingSpeed = 0;
+
+  // ---- high scores (scores/) ----
+  TScoreList HighScores;
+  void LoadHighScores();
+  bool SaveHighScores();
+
+  // ---- skins (skins/load_skin.cpp) ----
+  TRect WellRect{100, 0, 300, 480};
+  TRect NextBlockBox{10, 0, 90, 80};
+  TRect BlitzBonusBox{10, 90, 90, 150};
+  TRect StatusBox{100, 490, 300, 598};
+  TColor IdleBGColor = 0;
+  TColor TransparentColor = 0;
+  bool SkinTransparent = false;
+  void LoadSkin(const std::string& skinName);
+  // Fills both image lists from the pictures carried by the program.
+  void LoadBuiltinImages();
+
+  // Image-list lookups that never fail: a missing entry gives an empty picture.
+  TPictureItem& Image(const std::string& name);
+  TPictureItem& SystemImage(const std::string& name);
+
+private:
+  TPictureItem EmptyImage;
+};
