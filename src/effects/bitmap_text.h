@@ -1,0 +1,20 @@
+// Text drawn from bitmap fonts: image-list entries cut into equal character cells, one glyph per cell.
+#pragma once
+#include <string>
+
+#include "platform/image_list.h"
+#include "platform/surface.h"
+
+enum TTextAlign : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+
+// Cell of a character in the 67-cell mapping, or -1 when the character has no glyph (it still advances).
+int GlyphCell(unsigned char c);
+
+// A font's cell size: its pattern size, or its picture's when the pattern size is 0 or less.
+inline int CharWidth(const TPictureItem& font) { return font.Width(); }
+inline int CharHeight(const TPictureItem& font) { return font.Height(); }
+
+void DrawTextAlpha(TSurface& surface, int x, int y, int alpha, const TPictureItem& font, const std::string& text);
+void DrawText(TSurface& surface, int x, int y, const TPictureItem& font, const std::string& text);
+void DrawTextAligned(TSurface& surface, int x, int y, int alignment, const TPictureItem& font, const std::string& text);
+void DrawKeyHelp(TSurface& surface, const TRect& box, const TPictureItem& font);
