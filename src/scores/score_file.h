@@ -1,0 +1,33 @@
+// The score file: one line "difficulty,name,points,lines,colours" per entry, CRLF after every line,
+// read at start-up and written when the player leaves.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "scores/high_scores.h"
+
+// Appends the entries of text to list in file order. A line that is not five comma-separated fields
+// with 32-bit decimal integers in fields 1, 3, 4 and 5 (a blank line too) is skipped, so a damaged file
+// still gives every good entry.
+void ParseScores(std::string_view text, TScoreList& list);
+
+// Reads one line without its line break; false when it is malformed.
+bool ParseScoreLine(std::string_view line, TScore& score);
+
+// The file text of list in list order, every line ended by CRLF. The trailing extra row is left out.
+std::string FormatScores(const TScoreList& list);
+
+class TScoreFile {
+public:
+  explicit TScoreFile(std::string fileName) : FileName(std::move(fileName)) {}
+
+  // Empties list and fills it from the file when it exists. A missing or unreadable file gives an
+  // empty table; the result is always true.
+  bool LoadScores(TScoreList& list) const;
+
+  // Drops the trailing extra row from list and writes the rest, replacing the file as a whole. An empty
+  // list leaves the file as it is. On failure the old file stays and error names the file and the cause.
+  bool SaveScores(TScoreList& list, std::string& error) const;
+
+  std::string FileName;
+};

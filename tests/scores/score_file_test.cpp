@@ -1,0 +1,220 @@
+// The score file: its exact bytes, tolerance of damaged lines, and a save that never loses the old table.
+#include "scores/score_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+TScore Entry(int32_t difficulty, std::string name, int32_t points, int32_t lines, int32_t colors) {
+  TScore s;
+  s.Name = std::move(name);
+  s.Points = points;
+  s.Lines = lines;
+  s.ColorsPercent = colors;
+  s.Difficulty = difficulty;
+  return s;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void Spill(const fs::path& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f << bytes;
+}
+
+class ScoreFileTest : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "glintfall-scores-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    Folder = pattern;
+  }
+  void TearDown() override { fs::remove_all(Folder); }
+
+  std::string PathOf(const std::string& name) const { return (Folder / name).string(); }
+
+  fs::path Folder;
+};
+
+const std::string ValidFile = "3,ZED,12000,80,148\r\n"
+                              "2,ACE,950,37,48\r\n"
+                              "2,,900,30,0\r\n"
+                              "1,two  words ,-5,0,-100\r\n"
+                              "0,caf\xe9,2147483647,-2147483648,0\r\n";
+
+TEST(ScoreFormat, WritesFiveFieldsAndCrlfAfterEveryLine) {
+  TScoreList list{Entry(2, "ACE", 950, 37, 48), Entry(0, "", -7, 0, -100)};
+  EXPECT_EQ(FormatScores(list), "2,ACE,950,37,48\r\n0,,-7,0,-100\r\n");
+  EXPECT_EQ(FormatScores({}), "");
+}
+
+TEST(ScoreFormat, LeavesOutTheExtraRowButNotAPlayerNamedLikeIt) {
+  TScore player = Entry(1, "Last score", 40, 2, 8);
+  TScore extra = Entry(2, "Last score", 30, 1, 4);
+  extra.IsLastScore = true;
+  EXPECT_EQ(FormatScores({player, extra}), "1,Last score,40,2,8\r\n");
+}
+
+TEST(ScoreParse, ReadsEveryValidLineInFileOrder) {
+  TScoreList list;
+  ParseScores(ValidFile, list);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0], Entry(3, "ZED", 12000, 80, 148));
+  EXPECT_EQ(list[1], Entry(2, "ACE", 950, 37, 48));
+  EXPECT_EQ(list[2], Entry(2, "", 900, 30, 0));
+  EXPECT_EQ(list[3], Entry(1, "two  words ", -5, 0, -100));
+  EXPECT_EQ(list[4], Entry(0, "caf\xe9", INT32_MAX, INT32_MIN, 0));
+  EXPECT_EQ(FormatScores(list), ValidFile);
+}
+
+TEST(ScoreParse, RejectsMalformedLines) {
+  const char* bad[] = {
+      "",                          // blank
+      "2,ACE,950,37",              // four fields
+      "2,ACE,950,37,48,5",         // six fields
+      "2",                         // one field
+      "x,ACE,950,37,48",           // difficulty not a number
+      "2,ACE,,37,48",              // empty points
+      "2,ACE,950,37,",             // empty colours
+      "2,ACE,2147483648,37,48",    // above 32 bits
+      "2,ACE,-2147483649,37,48",   // below 32 bits
+      "2,ACE,99999999999999999999,37,48",
+      "2,ACE, 950,37,48",          // padding
+      "2,ACE,950,37,48 ",
+      "+2,ACE,950,37,48",          // sign the game never writes
+      "2,ACE,9.5,37,48",
+      "2,ACE,0x10,37,48",
+      "-,ACE,950,37,48",
+  };
+  for (const char* line : bad) {
+    TScore score = Entry(9, "kept", 1, 2, 3);
+    EXPECT_FALSE(ParseScoreLine(line, score)) << line;
+    EXPECT_EQ(score, Entry(9, "kept", 1, 2, 3)) << line;
+  }
+}
+
+TEST(ScoreParse, SkipsGarbageLinesAndKeepsTheGoodOnes) {
+  const std::string text = "\r\n"s
+                           "3,ZED,12000,80,148\r\n"
+                           "garbage\r\n"
+                           "2,ACE,950,37,48,extra\r\n"
+                           "2,BOB,800,30,44\n"           // LF only
+                           "2,CY,2147483648,1,1\r\n"
+                           "1,DI,700,20,12\r"            // lone CR
+                           "\r\n\r\n"
+                           "\x00\xff,,,,\r\n"
+                           "0,EVE,600,10,0";             // no line end at all
+  TScoreList list;
+  ParseScores(text, list);
+  std::vector<std::string> names;
+  for (const TScore& s : list) names.push_back(s.Name);
+  ASSERT_EQ(names, (std::vector<std::string>{"ZED", "BOB", "DI", "EVE"}));
+  EXPECT_EQ(list.back(), Entry(0, "EVE", 600, 10, 0));
+}
+
+TEST_F(ScoreFileTest, LoadEmptiesTheListAndFillsItFromTheFile) {
+  Spill(Folder / "scores.dat", "2,ACE,950,37,48\r\n");
+  TScoreList list{Entry(1, "stale", 1, 1, 1)};
+  EXPECT_TRUE(TScoreFile(PathOf("scores.dat")).LoadScores(list));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0], Entry(2, "ACE", 950, 37, 48));
+}
+
+TEST_F(ScoreFileTest, MissingOrUnreadableFileGivesAnEmptyTable) {
+  TScoreList list{Entry(1, "stale", 1, 1, 1)};
+  EXPECT_TRUE(TScoreFile(PathOf("scores.dat")).LoadScores(list));
+  EXPECT_TRUE(list.empty());
+
+  fs::create_directory(Folder / "folder.dat");
+  list.push_back(Entry(1, "stale", 1, 1, 1));
+  EXPECT_TRUE(TScoreFile(PathOf("folder.dat")).LoadScores(list));
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(ScoreFileTest, LoadThenSaveKeepsAValidFileByteForByte) {
+  Spill(Folder / "scores.dat", ValidFile);
+  TScoreFile file(PathOf("scores.dat"));
+  TScoreList list;
+  ASSERT_TRUE(file.LoadScores(list));
+  std::string error;
+  ASSERT_TRUE(file.SaveScores(list, error)) << error;
+  EXPECT_EQ(Slurp(Folder / "scores.dat"), ValidFile);
+}
+
+TEST_F(ScoreFileTest, GarbageLinesAreDroppedAtTheNextSave) {
+  Spill(Folder / "scores.dat", "2,ACE,950,37,48\r\n\r\nnonsense\r\n1,BOB,10,1,4\r\n");
+  TScoreFile file(PathOf("scores.dat"));
+  TScoreList list;
+  ASSERT_TRUE(file.LoadScores(list));
+  std::string error;
+  ASSERT_TRUE(file.SaveScores(list, error)) << error;
+  EXPECT_EQ(Slurp(Folder / "scores.dat"), "2,ACE,950,37,48\r\n1,BOB,10,1,4\r\n");
+}
+
+TEST_F(ScoreFileTest, SaveDropsTheExtraRowAndWritesOneLineFewer) {
+  // A player who typed the extra row's caption sits at the bottom; seven Vantor games fill that level
+  // and an eighth with no points misses the table.
+  TScoreList list{Entry(2, "ACE", 950, 37, 48), Entry(1, "Last score", 40, 2, 8)};
+  for (int p = 1; p <= 7; ++p) InsertScore(list, Entry(0, "v", p, 0, 0));
+  InsertScore(list, Entry(0, "", 0, 0, 0));
+  ASSERT_EQ(list.size(), 10u);
+  ASSERT_TRUE(list.back().IsLastScore);
+
+  TScoreFile file(PathOf("scores.dat"));
+  std::string error;
+  ASSERT_TRUE(file.SaveScores(list, error)) << error;
+  EXPECT_EQ(list.size(), 9u);
+  TScoreList reread;
+  file.LoadScores(reread);
+  EXPECT_EQ(reread, list);
+  EXPECT_EQ(reread[1], Entry(1, "Last score", 40, 2, 8));
+}
+
+TEST_F(ScoreFileTest, EmptyTableLeavesTheFileAsItIs) {
+  Spill(Folder / "scores.dat", "old bytes");
+  TScoreList list;
+  std::string error;
+  EXPECT_TRUE(TScoreFile(PathOf("scores.dat")).SaveScores(list, error));
+  EXPECT_EQ(Slurp(Folder / "scores.dat"), "old bytes");
+  EXPECT_TRUE(TScoreFile(PathOf("none.dat")).SaveScores(list, error));
+  EXPECT_FALSE(fs::exists(Folder / "none.dat"));
+}
+
+TEST_F(ScoreFileTest, SaveIntoAFolderThatCannotBeWrittenReportsTheFile) {
+  // A regular file in place of the folder blocks the write even for root, where permissions do not.
+  Spill(Folder / "notafolder", "x");
+  std::string path = PathOf("notafolder/scores.dat");
+  TScoreList list{Entry(2, "ACE", 950, 37, 48)};
+  std::string error;
+  EXPECT_FALSE(TScoreFile(path).SaveScores(list, error));
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+  EXPECT_EQ(Slurp(Folder / "notafolder"), "x");
+}
+
+TEST_F(ScoreFileTest, FailedSaveKeepsTheOldFile) {
+  // The save writes beside the file first; a folder squatting on that name makes it fail half way,
+  // after the new text was built, which is where an in-place write would already have truncated.
+  Spill(Folder / "scores.dat", ValidFile);
+  fs::create_directories(Folder / "scores.dat.tmp" / "busy");
+  TScoreList list{Entry(2, "NEW", 1, 1, 1)};
+  std::string error;
+  EXPECT_FALSE(TScoreFile(PathOf("scores.dat")).SaveScores(list, error));
+  EXPECT_NE(error.find(PathOf("scores.dat")), std::string::npos) << error;
+  EXPECT_EQ(Slurp(Folder / "scores.dat"), ValidFile);
+}
+
+} // namespace
