@@ -1,0 +1,161 @@
+// Frame composition: the backdrop pictures (play and idle), the pause image, the HUD, the sprites and
+// the save bricks; and the two attract screens.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/game.h"
+#include "effects/bitmap_text.h"
+#include "platform/numbers.h"
+#include "playfield/game_contents.h"
+#include "scores/score_table.h"
+
+namespace {
+
+// The credit line of the idle screen, stored scrambled (see ScrambleText).
+constexpr const char* StoredCredit =
+    "\x47\x6d\x6b\x71\x78\x6b\x67\x73\x74\x29\x3b\x39\x3c\x2d\x3b\x2f\x04\x79"
+    "\x73\x01\x7f\x08\x36\x7d\x07\x0b\x3a\x0b\x08\x7e\x17\x08\x0e\x08\x43";
+
+// Each character's code rises by one more than the previous one's, wrapping at the modulus.
+constexpr int ScrambleOffset = 0;
+constexpr int ScrambleModulus = 128;
+
+} // namespace
+
+std::string TGame::UnscrambleText(const std::string& stored) {
+  std::string out = stored;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int c = static_cast<unsigned char>(out[i]);
+    out[i] = static_cast<char>((c + ScrambleModulus - (ScrambleOffset + static_cast<int>(i)) % ScrambleModulus) %
+                               ScrambleModulus);
+  }
+  return out;
+}
+
+std::string TGame::ScrambleText(const std::string& plain) {
+  std::string out = plain;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int c = static_cast<unsigned char>(out[i]);
+    out[i] = static_cast<char>((c + ScrambleOffset + static_cast<int>(i)) % ScrambleModulus);
+  }
+  return out;
+}
+
+void TGame::BuildIdleBackdrop() {
+  if (Backdrop.Empty()) return;
+  Backdrop.Fill(IdleBGColor);
+  const std::string credit = UnscrambleText(StoredCredit);
+  int tw = 0, th = 0;
+  TSurface::TextExtent(credit, 8, tw, th);
+  const int r = 255 - ColorR(IdleBGColor), g = 255 - ColorG(IdleBGColor), b = 255 - ColorB(IdleBGColor);
+  const bool nearGrey = r > 64 && r < 192 && g > 64 && g < 192 && b > 64 && b < 192;
+  const TColor textColor = nearGrey ? MakeColor(255, 255, 255) : MakeColor(r, g, b);
+  Backdrop.TextOut(200 - tw / 2, 600 - th, credit, 8, textColor);
+  const TPictureItem& bg = Image("background");
+  Backdrop.DrawAlpha({0, 0, Backdrop.Width(), Backdrop.Height()}, bg.Picture, bg.PatternRect(0), 128, false, 0);
+  IdleBackdropBuilt = true;
+}
+
+void TGame::ShowHighScores() {
+  KillImageSprites();
+  BuildIdleBackdrop();
+  if (!Backdrop.Empty()) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
+  AttractTimer = 1000;
+}
+
+void TGame::ShowHelp() {
+  KillImageSprites();
+  BuildIdleBackdrop();
+  if (!Backdrop.Empty()) DrawKeyHelp(Backdrop, WellRect, Image("texton"));
+  AttractTimer = 1000;
+}
+
+void TGame::DrawCombo() {
+  TSurface& s = Platform.Display.Surface();
+  const TPictureItem& on = Image("texton");
+  const int cw = CharWidth(on), ch = CharHeight(on);
+  const std::string word = "COMBO";
+  const int lit = std::max(0, std::min(ComboCount, 5));
+  const TRect& box = BlitzBonusBox;
+  const int x1 = RoundEven(box.Left + (box.Right - box.Left - 5 * cw) / 2.0);
+  const int y1 = RoundEven(box.Top + (box.Bottom - box.Top - (2 * ch + 1)) / 2.0);
+  DrawText(s, x1, y1, on, word.substr(0, static_cast<size_t>(lit)));
+  DrawText(s, x1 + cw * lit, y1, Image("textoff"), word.substr(static_cast<size_t>(lit)));
+  // Tenths of the 1000-lag-unit window; a value halfway between tenths rounds to the even tenth.
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", RoundEven(ComboTimer / 10.0) / 10.0);
+  const std::string t = buf;
+  DrawText(s, RoundEven((box.Right - box.Left - cw * static_cast<double>(t.size())) / 2 + box.Left), y1 + ch + 1, on, t);
+}
+
+void TGame::DrawSaves() {
+  const TPictureItem& brick = Image("brick");
+  const int w = WellRect.Right - WellRect.Left;
+  if (w <= 0) return;
+  for (int i = 0; i < 10; ++i)
+    if (Saves[static_cast<size_t>(i)] != 0)
+      brick.Draw(Platform.Display.Surface(), WellRect.Left + (20 * i) % w, WellRect.Top + brick.Height() * ((20 * i) / w),
+                 0);
+}
+
+void TGame::DrawHud() {
+  TSurface& s = Platform.Display.Surface();
+  const TPictureItem& font = Image("texton");
+  const int ch = CharHeight(font);
+  DrawText(s, NextBlockBox.Left + 10, NextBlockBox.Top + 10, font, "Next :");
+  const auto marker = [&](const char* name, int row) {
+    const TPictureItem& m = Image(name);
+    m.Draw(s, WellRect.Right, WellRect.Top + 20 * row - m.Height() / 2, 0);
+  };
+  marker("brickmax", PeakRow);
+  marker("brickcur", TopRow);
+  const int d = CurrentOptions.Difficulty;
+  if (PeakRow < 7 - d) marker("bricktarget", d + 17);
+  const int x = StatusBox.Right - 10;
+  int y = StatusBox.Top + 40;
+  DrawTextAligned(s, x, y, AlignRight, font, "Score : " + IntToStr(ShownScore));
+  y += RoundEven(1.2 * ch);
+  DrawTextAligned(s, x, y, AlignRight, font, "Lines :" + IntToStr(TotalLines));
+  if (CurrentOptions.ColorRules) {
+    y += RoundEven(1.2 * ch);
+    DrawTextAligned(s, x, y, AlignRight, font, "Colors :" + IntToStr(RoundEven(ColorProgress * 100.0 / 25)) + " %");
+  }
+  if (CurrentOptions.ColorRules && (GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving))
+    for (int i = std::min(CurrentOptions.ColorCount, 7); i >= 1; --i) {
+      const int idx = ColorCleared[static_cast<size_t>(i)];
+      if (idx >= 0 && idx < ImageList.Count())
+        ImageList[idx].Draw(s, StatusBox.Right - RoundEven((i + 0.5) * 20), StatusBox.Top + 10, 0);
+    }
+  DrawCombo();
+}
+
+void TGame::DrawFrame() {
+  TSurface& s = Platform.Display.Surface();
+  if (GameState == TGameState::Idle || GameState == TGameState::Tally) {
+    if (DisplayReady && !IdleBackdropBuilt) BuildIdleBackdrop();
+  } else if (DisplayReady && !GameBackdropBuilt) {
+    if (!Backdrop.Empty()) Image("background").Draw(Backdrop, 0, 0, 0);
+    GameBackdropBuilt = true;
+    if (Playfield) Playfield->Invalidate();
+  }
+  if (!Backdrop.Empty()) s.Draw(0, 0, Backdrop);
+  if (Paused && GameState != TGameState::Idle) {
+    const TPictureItem& p = Image("pause");
+    const int w = p.Width(), h = p.Height();
+    const int left = WellRect.Left + RoundEven((WellRect.Right - WellRect.Left - w) / 2.0);
+    const int top = WellRect.Top + RoundEven((WellRect.Bottom - WellRect.Top - h) / 2.0);
+    p.DrawAdd(s, {left, top, left + w, top + h}, 0, 128);
+  }
+  if (GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving ||
+      GameState == TGameState::GameOver || GameState == TGameState::Aborted)
+    DrawHud();
+  if (GameState == TGameState::Tally) {
+    const TPictureItem& font = Image("texton");
+    DrawTextAligned(s, s.Width() / 2, s.Height() / 2 - CharHeight(font), AlignCenter, font,
+                    "Final score : " + IntToStr(ShownScore) + " points");
+  }
+  if (!Paused) {
+    DXSpriteEngine.Draw();
+    DrawSaves();
+  }
+}

@@ -1,0 +1,103 @@
+// The form's keyboard commands: pause, sound and music switches, new game, abort, configuration,
+// attract screens, display switch, saves and leaving.
+#include "app/game.h"
+#include "app/game_error.h"
+#include "config/config_form.h"
+
+namespace {
+constexpr uint16_t VK_F1 = 112, VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F5 = 116, VK_F10 = 121;
+constexpr const char* AbortQuestion = "Abort current game ?";
+
+bool InGame(TGameState s) { return s == TGameState::PieceInPlay || s == TGameState::Resolving; }
+} // namespace
+
+void TGame::Pause() {
+  Paused = true;
+  Platform.Display.SetCaption(std::string(AppTitle) + " [Pause]");
+}
+
+void TGame::Resume() {
+  Paused = false;
+  SetTimerEnabled(true);
+  Platform.Display.SetCaption(AppTitle);
+}
+
+void TGame::FormKeyPress(char key) {
+  switch (key) {
+    case 27: Shutdown(); break;
+    case 'f': case 'F': ShowFps = !ShowFps; break;
+    case 'p': case 'P':
+      if (Paused)
+        Resume();
+      else
+        Pause();
+      break;
+    case 's': case 'S': ConfiguredOptions.SoundOn = !ConfiguredOptions.SoundOn; break;
+    case 'm': case 'M':
+      ConfiguredOptions.MusicOn = !ConfiguredOptions.MusicOn;
+      if (MusicPlaying)
+        StopMusic();
+      else
+        StartMusic();
+      break;
+    case ' ': UseSave(); break;
+    default: break;
+  }
+}
+
+void TGame::OpenConfiguration() {
+  Pause();
+  try {
+    TConfigForm form(ConfigFileName(), Random, AppFolder);
+    if (form.EditOptions(ConfiguredOptions, Platform.Dialogs)) {
+      if (GameState != TGameState::Idle && Platform.Dialogs.Confirm(AbortQuestion)) AbortGame();
+      LoadSkin(ConfiguredOptions.Skin);
+      LoadSoundSet(ConfiguredOptions.SoundSet);
+    }
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  Resume();
+}
+
+void TGame::FormKeyUp(uint16_t key) {
+  switch (key) {
+    case VK_F1:
+      if (GameState == TGameState::Idle)
+        ShowHelp();
+      else if (InGame(GameState))
+        AnnounceStep = 1;
+      break;
+    case VK_F2:
+      if (GameState == TGameState::Idle) {
+        Paused = false;
+        NewGame();
+      } else if (InGame(GameState)) {
+        Pause();
+        if (Platform.Dialogs.Confirm(AbortQuestion)) AbortGame();
+        Resume();
+        StartRequested = true;
+      } else {
+        Bonuses.clear();
+        StartRequested = true;
+        GameState = TGameState::Tally;
+      }
+      break;
+    case VK_F3: OpenConfiguration(); break;
+    case VK_F4:
+      Pause();
+      if (Platform.Dialogs.Confirm(AbortQuestion)) AbortGame();
+      Resume();
+      break;
+    case VK_F5:
+      if (GameState == TGameState::Idle) ShowHighScores();
+      break;
+    case VK_F10:
+      if (Platform.Display.IsFullScreen())
+        SwitchToWindow();
+      else
+        SwitchToFullScreen();
+      break;
+    default: break;
+  }
+}

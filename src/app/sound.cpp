@@ -1,0 +1,71 @@
+// Sound effects by name from the chosen sound set, and the looping music tracks of the Music folder.
+#include "app/game.h"
+#include "app/game_error.h"
+#include "platform/builtin_data.h"
+#include "platform/files.h"
+
+namespace {
+// The effects in their fixed order.
+constexpr const char* EffectNames[] = {"newcolor", "blockdownhit", "markline", "blast",    "go",       "gameover",
+                                       "speedup",  "speeddown",    "dig",      "bomb",     "surprise", "addsave"};
+} // namespace
+
+// Fills the effect list with the recordings carried by the program; a sound set replaces them later.
+static void LoadBuiltinEffects(TWaveList& list) {
+  for (const char* name : EffectNames) {
+    TWaveItem& item = list.Add(name);
+    if (const TBuiltinFile* f = FindBuiltinSound(name))
+      item.Wave.assign(reinterpret_cast<const char*>(f->Data), f->Size);
+    std::string ignored;
+    list.Restore(item, ignored);
+  }
+}
+
+void TGame::LoadSoundSet(const std::string& setName) {
+  if (DXWaveList.Count() == 0) LoadBuiltinEffects(DXWaveList);
+  for (int i = 0; i < DXWaveList.Count(); ++i) {
+    TWaveItem& item = DXWaveList[i];
+    const std::string path = AppFolder + "Sounds/" + setName + "/" + item.Name + ".wav";
+    std::string error;
+    if (!DXWaveList.LoadFromFile(item, path, error)) throw EGameError(error);
+  }
+  for (int i = 0; i < DXWaveList.Count(); ++i) {
+    std::string error;
+    DXWaveList.Restore(DXWaveList[i], error);
+  }
+}
+
+void TGame::PlaySound(const std::string& name) {
+  if (!ConfiguredOptions.SoundOn) return;
+  if (TWaveItem* item = DXWaveList.Find(name)) DXWaveList.Play(*item);
+}
+
+void TGame::FindMusicLoops() {
+  LoopList.Clear();
+  const std::string folder = AppFolder + "Music/";
+  for (const TFolderEntry& e : ListFolder(folder, "loop*.wav")) {
+    if (e.IsFolder) continue;
+    TWaveItem& item = LoopList.Add("loop" + std::to_string(LoopList.Count()), true);
+    std::string error;
+    // A track that cannot be read stays in the list silent, so the numbering keeps the listing order.
+    if (LoopList.LoadFromFile(item, folder + e.Name, error)) LoopList.Restore(item, error);
+  }
+}
+
+void TGame::StartMusic() {
+  if (MusicLoop < LoopList.Count() && ConfiguredOptions.MusicOn) {
+    MusicPlaying = true;
+    if (TWaveItem* item = LoopList.Find("loop" + std::to_string(MusicLoop))) LoopList.Play(*item);
+  }
+}
+
+void TGame::StopMusic() {
+  MusicPlaying = false;
+  if (TWaveItem* item = LoopList.Find("loop" + std::to_string(MusicLoop))) LoopList.Stop(*item);
+}
+
+void TGame::ChangeMusic() {
+  StopMusic();
+  MusicLoop = Random.RandomInt(LoopList.Count());
+  StartMusic();
+}

@@ -1,0 +1,140 @@
+// Start-up, display initialisation, display switches and shutdown of the game form.
+#include <exception>
+
+#include "app/game.h"
+#include "app/game_error.h"
+#include "config/game_options.h"
+#include "playfield/block_sprite.h"
+#include "playfield/game_contents.h"
+#include "scores/score_file.h"
+
+TGame::TGame(TPlatform platform) : Platform(platform), DXSpriteEngine(nullptr) {
+  // The game's references to its pieces die with the pieces, whoever frees them.
+  DXSpriteEngine.OnFree = [this](TSprite* s) {
+    if (s == CurrentPiece) CurrentPiece = nullptr;
+    if (s == PreviewPiece) PreviewPiece = nullptr;
+    if (s == Playfield) Playfield = nullptr;
+  };
+  DXWaveList.SetOutput(&Platform.Sound);
+  LoopList.SetOutput(&Platform.Sound);
+}
+
+TGame::~TGame() {
+  DXWaveList.Clear();
+  LoopList.Clear();
+}
+
+std::string TGame::ConfigFileName() const { return AppFolder + "glintfall.ini"; }
+std::string TGame::ScoreFileName() const { return AppFolder + "scores.dat"; }
+
+void TGame::ShowError(const std::string& text) { Platform.Dialogs.ShowMessage(text); }
+
+void TGame::SetTimerEnabled(bool on) { DXTimer.SetEnabled(on, Platform.Clock.NowMs()); }
+
+TPictureItem& TGame::Image(const std::string& name) {
+  TPictureItem* p = ImageList.Find(name);
+  return p ? *p : EmptyImage;
+}
+
+TPictureItem& TGame::SystemImage(const std::string& name) {
+  TPictureItem* p = SystemImageList.Find(name);
+  return p ? *p : EmptyImage;
+}
+
+void TGame::FormCreate() {
+  AppFolder = Platform.AppFolder;
+  if (!AppFolder.empty() && AppFolder.back() != '/') AppFolder += '/';
+  SetTimerEnabled(false);
+  PendingRank = -1;
+  HighlightRank = -1;
+  Pause();
+  LoadBuiltinImages();
+  // An error in one of the loading steps ends start-up there, as the error box reports; the game still runs.
+  try {
+    LoadOptions(ConfiguredOptions, ConfigFileName(), Random);
+    Platform.Display.SetVSync(ConfiguredOptions.VSync);
+    for (TImageList* list : {&ImageList, &SystemImageList})
+      for (int i = 0; i < list->Count(); ++i) {
+        (*list)[i].SystemMemory = ConfiguredOptions.SystemMemory;
+        (*list)[i].Restore();
+      }
+    HighScores.clear();
+    LoadHighScores();
+    Random.Seed(static_cast<uint32_t>(Platform.Clock.NowMs()));
+    LoadSkin(ConfiguredOptions.Skin);
+    LoadSoundSet(ConfiguredOptions.SoundSet);
+    FindMusicLoops();
+    MusicLoop = Random.RandomInt(LoopList.Count());
+    if (ConfiguredOptions.FullScreen) SwitchToFullScreen();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  GameState = TGameState::Idle;
+}
+
+void TGame::ShowForm() {
+  if (DisplayReady) return;
+  if (Platform.Display.Initialize(false)) DXDrawInitialize();
+}
+
+void TGame::DXDrawInitialize() {
+  DXSpriteEngine.SetSurface(&Platform.Display.Surface());
+  if (!Playfield) {
+    Playfield = DXSpriteEngine.Add<TGameContents>(0, *this, WellRect);
+    Playfield->KeyColor = TransparentColor;
+  }
+  Playfield->CreateSurface();
+  Backdrop = TSurface(SurfaceWidth, SurfaceHeight);
+  DisplayReady = true;
+  SetTimerEnabled(true);
+  DXTimer.Interval = 5;
+  Resume();
+}
+
+namespace {
+// What both switches do before the display goes down.
+void ReleaseSurfaces(TGame& g) {
+  g.GameBackdropBuilt = false;
+  g.IdleBackdropBuilt = false;
+  g.Pause();
+  if (g.Playfield) g.Playfield->FreeSurface();
+  g.Backdrop = TSurface();
+  g.DisplayReady = false;
+  g.Platform.Display.Finalize();
+}
+} // namespace
+
+void TGame::SwitchToFullScreen() {
+  ReleaseSurfaces(*this);
+  if (Platform.Display.Initialize(true)) DXDrawInitialize();
+  Resume();
+}
+
+void TGame::SwitchToWindow() {
+  ReleaseSurfaces(*this);
+  if (Platform.Display.Initialize(false)) DXDrawInitialize();
+  Resume();
+}
+
+void TGame::LoadHighScores() {
+  TScoreFile file(ScoreFileName());
+  if (!file.LoadScores(HighScores)) HighScores.clear();
+}
+
+bool TGame::SaveHighScores() {
+  TScoreFile file(ScoreFileName());
+  std::string error;
+  if (file.SaveScores(HighScores, error)) return true;
+  ShowError(error);
+  return false;
+}
+
+void TGame::Shutdown() {
+  if (WantClose) return;
+  SetTimerEnabled(false);
+  Platform.Display.Hide();
+  SaveHighScores();
+  HighScores.clear();
+  WantClose = true;
+  Platform.Display.Close();
+}
