@@ -1,0 +1,242 @@
+// TIniFile: SimpleIni answers the reads; a write edits only its own line, since a rewrite from SimpleIni's
+// parsed form drops trailing comments, repeated keys and unparsed lines and reformats untouched keys.
+#include "platform/ini_file.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+// Debian's header keeps the template bodies behind SI_IMPLEMENTATION; SI_NO_CONVERSION takes the bytes
+// as they stand and selects the ASCII case-insensitive comparison (CSimpleIniA; the "Case" variants are
+// the case-sensitive ones).
+#define SI_IMPLEMENTATION
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+namespace {
+
+const std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The same folding SimpleIni uses for section and key names: A-Z only.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string Unquote(std::string value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+// One line of the file: [Start, End) is its text, [End, Next) its line break (empty on the last line).
+struct TLine {
+  size_t Start = 0;
+  size_t End = 0;
+  size_t Next = 0;
+};
+
+// Breaks at "\r\n", "\n" and a lone "\r", as SimpleIni does.
+std::vector<TLine> SplitLines(const std::string& text) {
+  std::vector<TLine> lines;
+  size_t pos = text.compare(0, Utf8Bom.size(), Utf8Bom) == 0 ? Utf8Bom.size() : 0;
+  while (pos < text.size()) {
+    TLine line{pos, pos, pos};
+    while (line.End < text.size() && text[line.End] != '\n' && text[line.End] != '\r') ++line.End;
+    line.Next = line.End;
+    if (line.Next < text.size()) line.Next += text.compare(line.Next, 2, "\r\n") == 0 ? 2 : 1;
+    lines.push_back(line);
+    pos = line.Next;
+  }
+  return lines;
+}
+
+enum class TLineKind { Other, Section, BrokenSection, Key };
+
+struct TParsedLine {
+  TLineKind Kind = TLineKind::Other;
+  std::string_view Name; // section or key name
+};
+
+// Classifies a line the way SimpleIni's loader does, so a write finds the line a read would have found.
+// A '[' line without ']' starts a section no name can match (SimpleIni files the keys under it that way).
+TParsedLine ParseLine(std::string_view line) {
+  std::string_view s = Trim(line);
+  if (s.empty() || s.front() == ';' || s.front() == '#') return {};
+  if (s.front() == '[') {
+    size_t close = s.find(']');
+    if (close == std::string_view::npos) return {TLineKind::BrokenSection, {}};
+    return {TLineKind::Section, Trim(s.substr(1, close - 1))};
+  }
+  size_t eq = s.find('=');
+  if (eq == std::string_view::npos || eq == 0) return {};
+  return {TLineKind::Key, Trim(s.substr(0, eq))};
+}
+
+std::string LineBreakOf(const std::string& text, const std::vector<TLine>& lines) {
+  if (!lines.empty() && lines.front().Next > lines.front().End)
+    return text.substr(lines.front().End, lines.front().Next - lines.front().End);
+  return "\n";
+}
+
+std::string AppendSection(std::string text, const std::vector<TLine>& lines, const std::string& eol,
+                          const std::string& section, const std::string& entry) {
+  if (!lines.empty()) {
+    const TLine& last = lines.back();
+    if (last.Next == last.End) text += eol;
+    if (!Trim(std::string_view(text).substr(last.Start, last.End - last.Start)).empty()) text += eol;
+  }
+  return text + "[" + section + "]" + eol + entry + eol;
+}
+
+// The text with section/key set to value: the key's first line rewritten, else a line added after the
+// last key of the section's first block (or its header), else a new section at the end.
+std::string EditText(const std::string& text, const std::string& section, const std::string& key,
+                     const std::string& value) {
+  std::vector<TLine> lines = SplitLines(text);
+  std::string eol = LineBreakOf(text, lines);
+  bool inSection = false;
+  int firstBlock = 0; // 0 before the section's first block, 1 inside it, 2 after it
+  const TLine* insertAfter = nullptr;
+  for (const TLine& line : lines) {
+    TParsedLine p = ParseLine(std::string_view(text).substr(line.Start, line.End - line.Start));
+    if (p.Kind == TLineKind::Section || p.Kind == TLineKind::BrokenSection) {
+      inSection = p.Kind == TLineKind::Section && SameName(p.Name, section);
+      if (firstBlock == 1) firstBlock = 2;
+      if (inSection && firstBlock == 0) {
+        firstBlock = 1;
+        insertAfter = &line;
+      }
+    } else if (p.Kind == TLineKind::Key && inSection) {
+      if (SameName(p.Name, key))
+        return text.substr(0, line.Start) + std::string(p.Name) + "=" + value + text.substr(line.End);
+      if (firstBlock == 1) insertAfter = &line;
+    }
+  }
+  std::string entry = key + "=" + value;
+  if (!insertAfter) return AppendSection(text, lines, eol, section, entry);
+  std::string before = text.substr(0, insertAfter->Next);
+  if (insertAfter->Next == insertAfter->End) before += eol;
+  return before + entry + eol + text.substr(insertAfter->Next);
+}
+
+// Names and values that would not read back as written (or would break other lines) are refused.
+std::string CheckEntry(const std::string& section, const std::string& key, const std::string& value) {
+  auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+  if (section.empty() || hasBreak(section) || section.find(']') != std::string::npos ||
+      Trim(section) != section)
+    return "invalid section name \"" + section + "\"";
+  if (key.empty() || hasBreak(key) || key.find('=') != std::string::npos || Trim(key) != key ||
+      key.front() == '[' || key.front() == ';' || key.front() == '#')
+    return "invalid key name \"" + key + "\"";
+  if (hasBreak(value)) return "the value of \"" + key + "\" contains a line break";
+  return {};
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string fileName) : Path(std::move(fileName)) {}
+
+std::string TIniFile::CurrentText() const {
+  if (Pending) return *Pending;
+  std::string text;
+  if (!ReadWholeFile(Path, text)) return {};
+  return text;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) const {
+  // Multi-key mode makes GetValue answer the first of repeated keys, as the profile functions do.
+  CSimpleIniA ini(false, true, false);
+  ini.SetQuotes(false);
+  if (ini.LoadData(CurrentText()) < 0) return def;
+  const char* value = ini.GetValue(section.c_str(), key.c_str(), nullptr);
+  return value ? Unquote(value) : def;
+}
+
+int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t def) const {
+  std::string text = ReadString(section, key, "");
+  std::string_view digits = text;
+  // from_chars takes a '-' but not a '+'; "+-5" must stay unreadable.
+  if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
+  int32_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return !digits.empty() && ec == std::errc() && end == digits.data() + digits.size() ? value : def;
+}
+
+bool TIniFile::Fail(const std::string& reason) {
+  Error = "Unable to write to " + Path + ": " + reason;
+  return false;
+}
+
+bool TIniFile::LoadForWrite(std::string& text) {
+  if (Pending) {
+    text = *Pending;
+    return true;
+  }
+  text.clear();
+  if (ReadWholeFile(Path, text)) return true;
+  // Never replace a file we could not read: its settings would be lost.
+  if (FileExists(Path)) return Fail("the file cannot be read");
+  return true;
+}
+
+bool TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  if (Pending && PendingFailed) return false;
+  std::string text;
+  std::string reason = CheckEntry(section, key, value);
+  bool ready = reason.empty() ? LoadForWrite(text) : Fail(reason);
+  if (!ready) {
+    if (Pending) PendingFailed = true;
+    return false;
+  }
+  std::string edited = EditText(text, section, key, value);
+  if (Pending) {
+    *Pending = std::move(edited);
+    PendingChanged = true;
+    return true;
+  }
+  std::string why;
+  return WriteFileAtomic(Path, edited, why) || Fail(why);
+}
+
+bool TIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+void TIniFile::BeginUpdate() {
+  Pending.reset();
+  PendingChanged = false;
+  Error.clear();
+  std::string text;
+  PendingFailed = !LoadForWrite(text);
+  Pending = std::move(text);
+}
+
+bool TIniFile::EndUpdate() {
+  if (!Pending) return true;
+  std::string text = std::move(*Pending);
+  bool failed = PendingFailed;
+  bool changed = PendingChanged;
+  Pending.reset();
+  PendingFailed = false;
+  PendingChanged = false;
+  if (failed) return false;
+  if (!changed) return true;
+  std::string why;
+  return WriteFileAtomic(Path, text, why) || Fail(why);
+}
