@@ -62,7 +62,7 @@ TCanvas Pause() {
   halo.AddOnto(image, 0, 0, Solid(Rgb(80, 140, 255)), 1.4);
   text.PaintOnto(image, 0, 0, VerticalGradient(18, Rgb(255, 255, 255), 45, Rgb(150, 210, 255)));
   const std::string hint = "press P";
-  double hx = (PauseWidth - SmoothTextWidth(hint, 1.0, 9)) / 2;
+  double hx = std::floor((PauseWidth - SmoothTextWidth(hint, 1.0, 9)) / 2);
   TMask small = SmoothTextMask(PauseWidth, PauseHeight, hint, hx, 62, 1.0, 1.0, 9, 0.5);
   small.PaintOnto(image, 0, 0, Solid(Rgb(170, 190, 230)));
   image.ClampAll();

@@ -99,9 +99,14 @@ TMask SmoothTextMask(int width, int height, const std::string& text, double x, d
     double ox = x + i * advance, oy = y;
     int x0 = std::max(0, int(ox) - 1), x1 = std::min(width, int(ox + GlyphWidth * scaleX) + 2);
     int y0 = std::max(0, int(oy) - 1), y1 = std::min(height, int(oy + GlyphHeight * scaleY) + 2);
+    // At its own size the glyph is copied pixel for pixel: smoothing would only blur it.
+    const bool exact = scaleX == 1 && scaleY == 1 && ox == std::floor(ox) && oy == std::floor(oy);
     for (int py = y0; py < y1; ++py)
-      for (int px = x0; px < x1; ++px)
-        mask.At(px, py) = std::max(mask.At(px, py), GlyphCoverage(cell, px, py, ox, oy, scaleX, scaleY, weight));
+      for (int px = x0; px < x1; ++px) {
+        double c = exact ? (GlyphPixel(cell, px - int(ox), py - int(oy)) ? 1.0 : 0.0)
+                         : GlyphCoverage(cell, px, py, ox, oy, scaleX, scaleY, weight);
+        mask.At(px, py) = std::max(mask.At(px, py), c);
+      }
   }
   return mask;
 }
