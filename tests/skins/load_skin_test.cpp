@@ -26,6 +26,9 @@ void WriteText(const std::string& path, const std::string& text) {
 
 class LoadSkin : public ::testing::Test {
 protected:
+  // A folder of its own, so the game's real skins are neither used nor touched.
+  LoadSkin() : t(MakeTempFolder()) {}
+  ~LoadSkin() override { RemoveTree(t.Folder); }
   void SetUp() override {
     t.Game->AppFolder = t.Folder;
     t.Game->LoadBuiltinImages();

@@ -51,6 +51,10 @@ TTestGame::TTestGame(const std::string& folder, uint32_t seed) : Folder(folder) 
   if (Folder.empty()) {
     Folder = MakeTempFolder();
     OwnsFolder = true;
+    // The game's own skins, so start-up finds its pictures; sounds and music are each test's choice.
+    std::error_code ec;
+    if (std::filesystem::exists(GameDataFolder() + "Skins"))
+      std::filesystem::create_directory_symlink(GameDataFolder() + "Skins", Folder + "Skins", ec);
   }
   Game = std::make_unique<TGame>(TPlatform{Display, Dialogs, Sound, Input, Clock, Folder});
   Seed = seed;
