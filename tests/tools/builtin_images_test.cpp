@@ -172,20 +172,28 @@ TEST(BuiltinImages, FontsMatchTheCellSizesTheirSkinsDeclare) {
   EXPECT_EQ(SkinKeys("Default")["FontCharWidth"], "10");
 }
 
-// Blocks are drawn into the well's picture whose transparent colour is black: a black pixel in
-// them would show the background through a settled block.
-TEST(BuiltinImages, OpaqueSkinPiecesHaveNoTransparentBlack) {
+// Blocks are drawn into the well's picture whose transparent colour is black, or the skin's
+// TransparentColor when it names one: such a pixel in them would show the background through a
+// settled block.
+TEST(BuiltinImages, OpaqueSkinPiecesHaveNoTransparentColour) {
   for (const char* skin : {"Default", "HighContrast"}) {
+    std::vector<int> key = {0, 0, 0};
+    std::map<std::string, std::string> keys = SkinKeys(skin);
+    if (keys["TransparentColor"] != "none") key = Numbers(keys["TransparentColor"]);
+    ASSERT_EQ(key.size(), 3u);
     for (const char* name : {"block0", "block1", "block2", "block3", "block4", "block5", "block6", "block7",
                              "blockcluster", "sp-digger", "sp-virus", "sp-bomb", "sp-surprise", "sp-pusher",
                              "brick", "brickmax", "brickcur", "bricktarget"}) {
       SCOPED_TRACE(std::string(skin) + "/" + name);
       TRgbImage image = DecodeFile(GameDir + "/Skins/" + skin + "/" + name + ".bmp");
       ASSERT_GT(image.W, 0);
-      int black = 0;
+      int keyed = 0;
       for (int y = 0; y < image.H; ++y)
-        for (int x = 0; x < image.W; ++x) black += image.Black(x, y) ? 1 : 0;
-      EXPECT_EQ(black, 0);
+        for (int x = 0; x < image.W; ++x) {
+          const uint8_t* p = image.At(x, y);
+          keyed += image.Black(x, y) || (p[0] == key[0] && p[1] == key[1] && p[2] == key[2]) ? 1 : 0;
+        }
+      EXPECT_EQ(keyed, 0);
     }
   }
 }
