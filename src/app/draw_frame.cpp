@@ -11,48 +11,50 @@
 
 namespace {
 
-// The credit line of the idle screen, stored scrambled (see ScrambleText).
-constexpr const char* StoredCredit =
-    "\x47\x6d\x6b\x71\x78\x6b\x67\x73\x74\x29\x3b\x39\x3c\x2d\x3b\x2f\x04\x79"
-    "\x73\x01\x7f\x08\x36\x7d\x07\x0b\x3a\x0b\x08\x7e\x17\x08\x0e\x08\x43";
+// The credit line of the idle screen in its stored form (see ScrambleText); its length is explicit because
+// a stored byte may be 0.
+constexpr unsigned char StoredCredit[] = {
+    0x36, 0x5a, 0x56, 0x5a, 0x5f, 0x50, 0x4a, 0x54, 0x53, 0x06, 0x12, 0x04, 0x4f, 0x4b, 0x4f, 0x45, 0xff,
+    0x52, 0x45, 0x41, 0x48, 0xfa, 0x4e, 0x48, 0x03, 0xf6, 0x41, 0x3d, 0x3a, 0x3a, 0x45, 0xf0, 0x43, 0x36,
+    0x32, 0x39, 0xeb, 0x3f, 0x39, 0xf6, 0xe7, 0x0e, 0x26, 0x3a, 0x28, 0xe2, 0x27, 0x35, 0x2d, 0xdf};
 
-// Each character's code rises by one more than the previous one's, wrapping at the modulus.
-constexpr int ScrambleOffset = 0;
-constexpr int ScrambleModulus = 128;
+// Unscrambling raises each character's code by ScrambleOffset plus its position, modulo ScrambleModulus.
+constexpr int ScrambleOffset = 17;
+constexpr int ScrambleModulus = 256;
+
+std::string Shift(const std::string& text, int sign) {
+  std::string out = text;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int step = (ScrambleOffset + static_cast<int>(i)) % ScrambleModulus;
+    const int c = static_cast<unsigned char>(out[i]);
+    out[i] = static_cast<char>((c + sign * step + ScrambleModulus) % ScrambleModulus);
+  }
+  return out;
+}
+
+// The inverse of the fill, except that an inverse close to mid grey on every channel would hardly stand
+// out from the fill: white then.
+TColor CreditColor(TColor background) {
+  const int r = 255 - ColorR(background), g = 255 - ColorG(background), b = 255 - ColorB(background);
+  const auto nearGrey = [](int v) { return v > 64 && v < 192; };
+  return nearGrey(r) && nearGrey(g) && nearGrey(b) ? MakeColor(255, 255, 255) : MakeColor(r, g, b);
+}
 
 } // namespace
 
-std::string TGame::UnscrambleText(const std::string& stored) {
-  std::string out = stored;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int c = static_cast<unsigned char>(out[i]);
-    out[i] = static_cast<char>((c + ScrambleModulus - (ScrambleOffset + static_cast<int>(i)) % ScrambleModulus) %
-                               ScrambleModulus);
-  }
-  return out;
-}
+std::string TGame::UnscrambleText(const std::string& stored) { return Shift(stored, 1); }
 
-std::string TGame::ScrambleText(const std::string& plain) {
-  std::string out = plain;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int c = static_cast<unsigned char>(out[i]);
-    out[i] = static_cast<char>((c + ScrambleOffset + static_cast<int>(i)) % ScrambleModulus);
-  }
-  return out;
-}
+std::string TGame::ScrambleText(const std::string& plain) { return Shift(plain, -1); }
 
 void TGame::BuildIdleBackdrop() {
   if (Backdrop.Empty()) return;
   Backdrop.Fill(IdleBGColor);
-  const std::string credit = UnscrambleText(StoredCredit);
+  const std::string credit =
+      UnscrambleText(std::string(reinterpret_cast<const char*>(StoredCredit), sizeof StoredCredit));
   int tw = 0, th = 0;
   TSurface::TextExtent(credit, 8, tw, th);
-  const int r = 255 - ColorR(IdleBGColor), g = 255 - ColorG(IdleBGColor), b = 255 - ColorB(IdleBGColor);
-  const bool nearGrey = r > 64 && r < 192 && g > 64 && g < 192 && b > 64 && b < 192;
-  const TColor textColor = nearGrey ? MakeColor(255, 255, 255) : MakeColor(r, g, b);
-  Backdrop.TextOut(200 - tw / 2, 600 - th, credit, 8, textColor);
-  const TPictureItem& bg = Image("background");
-  Backdrop.DrawAlpha({0, 0, Backdrop.Width(), Backdrop.Height()}, bg.Picture, bg.PatternRect(0), 128, false, 0);
+  Backdrop.TextOut(200 - tw / 2, 600 - th, credit, 8, CreditColor(IdleBGColor));
+  Image("background").DrawAlpha(Backdrop, {0, 0, Backdrop.Width(), Backdrop.Height()}, 0, 128);
   IdleBackdropBuilt = true;
 }
 

@@ -73,8 +73,8 @@ TCanvas Ball(TColor color) {
           if (rr >= 1) continue;
           double nz = std::sqrt(1 - rr);
           double diffuse = Clamp01(-0.45 * sx - 0.6 * sy + 0.66 * nz);
-          double spec = std::pow(Clamp01(-0.3 * sx - 0.45 * sy + 0.84 * nz), 24);
-          TColor c = Plus(Times(color, 0.25 + 0.85 * diffuse), Times(Rgb(255, 255, 255), 0.9 * spec));
+          double specular = std::pow(Clamp01(-0.3 * sx - 0.45 * sy + 0.84 * nz), 24);
+          TColor c = Plus(Times(color, 0.25 + 0.85 * diffuse), Times(Rgb(255, 255, 255), 0.9 * specular));
           sum = Plus(sum, c);
         }
       }
