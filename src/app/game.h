@@ -179,9 +179,6 @@ public:
   int ExplodeMarkedBlocks();
   void CountCombo();
 
-  // ---- target shape (rules/target_shape.cpp) ----
-  bool MatchTargetShape(const std::vector<std::pair<int, int>>& group) const;
-
   // ---- score, bonuses, speed and saves (rules/score.cpp) ----
   int32_t Score = 0;
   int32_t SpeedLevel = 0;
