@@ -26,9 +26,10 @@ constexpr TImageDefault SkinImages[] = {
     {"sp-surprise", 0, 0, false, 0},
     {"sp-pusher", 0, 0, false, 0},
     {"brick", 0, 0, false, 0},
-    {"texton", 14, 17, true, 0},
+    // The built-in font pictures are drawn for these cells; textoff stays one cell until a skin sizes it.
+    {"texton", 10, 12, true, 0},
     {"textoff", 0, 0, true, 0},
-    {"textbig", 10, 10, true, 0},
+    {"textbig", 14, 20, true, 0},
     {"brickmax", 0, 0, false, 0},
     {"brickcur", 0, 0, false, 0},
     {"bricktarget", 0, 0, false, 0},

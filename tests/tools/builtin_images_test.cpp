@@ -1,6 +1,6 @@
 // The pictures made by tools/gen_images: every built-in image is linked in whole and loads as a BMP
-// of its size, the fonts match the cell sizes their skin.ini declares, opaque skin pieces carry no
-// transparent black, and the HighContrast blocks differ without colour.
+// of its size, the fonts match the cell sizes their skin.ini and the program declare, opaque skin
+// pieces carry no transparent black, and the HighContrast blocks differ without colour.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "platform/builtin_data.h"
+#include "support/support.h"
 
 namespace {
 
@@ -84,13 +86,13 @@ struct TExpectedImage {
 };
 
 // The 23 skin images, the ten effect images and the icon. Fonts hold 67 cells, 16 to a row in five
-// rows: 10 x 12 cells for the small fonts, 22 x 30 for the big one.
+// rows: 10 x 12 cells for the small fonts, 14 x 20 for the big one.
 const TExpectedImage Expected[] = {
     {"block0", 20, 20},      {"block1", 20, 20},     {"block2", 20, 20},    {"block3", 20, 20},
     {"block4", 20, 20},      {"block5", 20, 20},     {"block6", 20, 20},    {"block7", 20, 20},
     {"blockcluster", 10, 10}, {"pause", 180, 90},    {"background", 400, 600}, {"sp-digger", 20, 20},
     {"sp-virus", 20, 20},    {"sp-bomb", 20, 20},    {"sp-surprise", 20, 20}, {"sp-pusher", 20, 20},
-    {"brick", 20, 10},       {"texton", 160, 60},    {"textoff", 160, 60},  {"textbig", 352, 150},
+    {"brick", 20, 10},       {"texton", 160, 60},    {"textoff", 160, 60},  {"textbig", 224, 100},
     {"brickmax", 14, 12},    {"brickcur", 14, 12},   {"bricktarget", 14, 12}, {"smoke1", 20, 20},
     {"smoke2", 20, 20},      {"smoke3", 20, 20},     {"boom1", 60, 60},     {"boom2", 70, 70},
     {"ball1", 7, 7},         {"ball2", 7, 7},        {"ball3", 7, 7},       {"ball4", 7, 7},
@@ -170,6 +172,17 @@ TEST(BuiltinImages, FontsMatchTheCellSizesTheirSkinsDeclare) {
   }
   // The score table's columns are laid out for a small font about 10 pixels wide.
   EXPECT_EQ(SkinKeys("Default")["FontCharWidth"], "10");
+}
+
+// Without a skin folder the game cuts its built-in fonts with the pattern sizes it carries itself.
+TEST(BuiltinImages, BuiltinFontPatternSizesMatchTheBuiltinPictures) {
+  TTestGame t;
+  t.Game->LoadBuiltinImages();
+  for (const char* name : {"texton", "textbig"}) {
+    SCOPED_TRACE(name);
+    const TPictureItem& font = t.Game->Image(name);
+    ExpectFontMatchesCells(DecodeBuiltin(name), font.PatternWidth, font.PatternHeight);
+  }
 }
 
 // Blocks are drawn into the well's picture whose transparent colour is black, or the skin's

@@ -36,6 +36,42 @@ double GlyphCoverage(int cell, double px, double py, double ox, double oy, doubl
   return inside / double(N * N);
 }
 
+// Glyph pixels of uneven whole-pixel sizes, centred in a cell: maps cell pixels to glyph coordinates.
+template <int N>
+class TPixelGrid {
+ public:
+  TPixelGrid(const std::array<int, N>& sizes, int cellSize) {
+    int total = 0;
+    for (int s : sizes) total += s;
+    FEdges[0] = (cellSize - total) / 2;
+    for (int i = 0; i < N; ++i) FEdges[i + 1] = FEdges[i] + sizes[i];
+  }
+  // Pixel position of the left (top) edge of glyph pixel i, 0 <= i <= N.
+  int Edge(int i) const { return FEdges[i]; }
+  // Glyph coordinate of a cell position; linear inside each glyph pixel and beyond the glyph.
+  double ToGlyph(double p) const {
+    if (p < FEdges[0]) return p - FEdges[0];
+    for (int i = 0; i < N; ++i)
+      if (p < FEdges[i + 1]) return i + (p - FEdges[i]) / (FEdges[i + 1] - FEdges[i]);
+    return N + (p - FEdges[N]);
+  }
+
+ private:
+  std::array<int, N + 1> FEdges{};
+};
+
+// Antialiased coverage of cell pixel (px, py) by a glyph laid out on uneven pixel grids.
+double GridCoverage(int cell, int px, int py, const TPixelGrid<GlyphWidth>& columns,
+                    const TPixelGrid<GlyphHeight>& rows, double weight) {
+  constexpr int N = 4;
+  int inside = 0;
+  for (int j = 0; j < N; ++j)
+    for (int i = 0; i < N; ++i)
+      if (GlyphField(cell, columns.ToGlyph(px + (i + 0.5) / N), rows.ToGlyph(py + (j + 0.5) / N)) >= weight)
+        ++inside;
+  return inside / double(N * N);
+}
+
 TColor GradientAt(TColor top, TColor bottom, double t) { return Mix(top, bottom, Clamp01(t)); }
 
 void DrawSmallGlyph(TCanvas& image, int cell, int left, int top, int cellWidth, int cellHeight,
@@ -70,18 +106,18 @@ TCanvas SmallFontImage(const TSmallFontStyle& style, int cellWidth, int cellHeig
 
 TCanvas BigFontImage(const TBigFontStyle& style, int cellWidth, int cellHeight) {
   TCanvas image(cellWidth * FontCellsPerRow, cellHeight * FontCellRows);
-  const double ox = (cellWidth - GlyphWidth * style.ScaleX) / 2;
-  const double oy = (cellHeight - GlyphHeight * style.ScaleY) / 2;
+  const TPixelGrid<GlyphWidth> columns(style.ColumnWidths, cellWidth);
+  const TPixelGrid<GlyphHeight> rows(style.RowHeights, cellHeight);
+  const double capHeight = rows.Edge(GlyphCapHeight) - rows.Edge(0);
   for (int cell = 0; cell < GlyphCount; ++cell) {
     const int left = (cell % FontCellsPerRow) * cellWidth, top = (cell / FontCellsPerRow) * cellHeight;
     TMask fill(cellWidth, cellHeight);
     for (int y = 0; y < cellHeight; ++y)
-      for (int x = 0; x < cellWidth; ++x)
-        fill.At(x, y) = GlyphCoverage(cell, x, y, ox, oy, style.ScaleX, style.ScaleY, style.Weight);
+      for (int x = 0; x < cellWidth; ++x) fill.At(x, y) = GridCoverage(cell, x, y, columns, rows, style.Weight);
     TMask ring = fill.Dilated(style.OutlineWidth);
     for (int y = 0; y < cellHeight; ++y) {
       for (int x = 0; x < cellWidth; ++x) {
-        double t = (y + 0.5 - oy) / (GlyphCapHeight * style.ScaleY);
+        double t = (y + 0.5 - rows.Edge(0)) / capHeight;
         TColor c = Mix(Times(style.Edge, ring.At(x, y)), GradientAt(style.Top, style.Bottom, t), fill.At(x, y));
         image.At(left + x, top + y) = c;
       }

@@ -195,7 +195,7 @@ TSkinContent HighContrastSkin() {
   skin.Images.push_back({"brick", PlainTile(BrickWidth, BrickHeight, Rgb(230, 230, 230))});
   TSmallFontStyle lit{Paper, Paper, false, true, Ink};
   TSmallFontStyle unlit{Rgb(110, 110, 120), Rgb(110, 110, 120), false, false, Ink};
-  TBigFontStyle big{Paper, Rgb(255, 230, 40), Ink, 1.5, 0.42, 2.6, 2.4};
+  TBigFontStyle big{Paper, Rgb(255, 230, 40), Ink};
   skin.Images.push_back({"texton", SmallFontImage(lit, SmallFontCellWidth, SmallFontCellHeight)});
   skin.Images.push_back({"textoff", SmallFontImage(unlit, SmallFontCellWidth, SmallFontCellHeight)});
   skin.Images.push_back({"textbig", BigFontImage(big, BigFontCellWidth, BigFontCellHeight)});

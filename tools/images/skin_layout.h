@@ -27,8 +27,8 @@ constexpr int FontCellsPerRow = 16;
 constexpr int FontCellRows = 5;
 constexpr int SmallFontCellWidth = 10;
 constexpr int SmallFontCellHeight = 12;
-constexpr int BigFontCellWidth = 22;
-constexpr int BigFontCellHeight = 30;
+constexpr int BigFontCellWidth = 14;
+constexpr int BigFontCellHeight = 20;
 
 // Sizes of the small pieces of a skin.
 constexpr int BrickWidth = 20;
