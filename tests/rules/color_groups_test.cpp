@@ -287,15 +287,15 @@ INSTANTIATE_TEST_SUITE_P(Rules, VantorChain,
 
 TEST(CheckBoard, TheChainMessageIsCentredOnTheWellAtTheTop) {
   TRuleGame r;
-  r.G.WellRect = {101, 0, 300, 480};
+  r.G.WellRect = {101, 0, 302, 480};
   r.G.ChainLevel = 2;
   r.SetWell({"1234512345"});
   r.G.CheckBoard();
   const auto messages = r.Sprites<TFadeMessageSprite>();
   ASSERT_EQ(messages.size(), 1u);
   const TFadeMessageSprite& m = *messages[0];
-  // The centre 101 + 199 / 2 = 200.5 rounds to the even 200.
-  EXPECT_DOUBLE_EQ(m.X + m.Width / 2.0, 200.0);
+  // The centre 101 + 201 / 2 = 201.5 rounds to the even 202 (integer halving would give 201).
+  EXPECT_DOUBLE_EQ(m.X + m.Width / 2.0, 202.0);
   EXPECT_DOUBLE_EQ(m.Y, 40.0);
   EXPECT_EQ(m.Lifetime, 300);
 }
