@@ -195,7 +195,10 @@ public:
   void AddSave();
   void UseSave();
   void QueuePieces(int count, uint8_t kind);
+  // A new game's factor: "1." followed by the digits of the level (1.0, 1.5, 1.1 for 0, 5, 10).
   static double LevelFactorFor(int speedLevel);
+  // After a speed step: the level div 10 + 1, a point, the digits of the level (1.9, 2.10, 3.25).
+  static double SpeedStepLevelFactor(int speedLevel);
 
   // ---- special blocks (playfield/special_blocks.cpp) ----
   int32_t BombRadius = 3;

@@ -1,0 +1,218 @@
+// The form's key commands in each game state: function keys on release, typed characters on press.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/game.h"
+#include "platform/files.h"
+#include "playfield/block_sprite.h"
+#include "support/support.h"
+
+namespace {
+
+constexpr uint16_t F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F10 = 121;
+
+struct Keys : ::testing::Test {
+  TTestGame T;
+  TGame& G = *T.Game;
+
+  void SetUp() override {
+    T.Start();
+    T.Tick(1);
+  }
+
+  // A running game moved into the given state, as the keys only look at the state.
+  void InState(TGameState s) {
+    if (G.GameState == TGameState::Idle)
+      G.FormKeyUp(F2);
+    else
+      G.NewGame();
+    ASSERT_EQ(G.GameState, TGameState::PieceInPlay);
+    G.GameState = s;
+    G.AnnounceStep = -1;
+    G.AttractTimer = 77;
+  }
+};
+
+const TGameState Playing[] = {TGameState::PieceInPlay, TGameState::Resolving};
+const TGameState Ending[] = {TGameState::GameOver, TGameState::Aborted, TGameState::Tally};
+
+TEST_F(Keys, F1ShowsHelpWhenIdleAndReplaysTheAnnouncementsInPlay) {
+  G.AttractTimer = 5;
+  G.FormKeyUp(F1);
+  EXPECT_EQ(G.AttractTimer, 1000);
+  for (TGameState s : Playing) {
+    InState(s);
+    G.FormKeyUp(F1);
+    EXPECT_EQ(G.AnnounceStep, 1);
+    EXPECT_EQ(G.AttractTimer, 77);
+  }
+  for (TGameState s : Ending) {
+    InState(s);
+    G.FormKeyUp(F1);
+    EXPECT_EQ(G.AnnounceStep, -1);
+    EXPECT_EQ(G.AttractTimer, 77);
+  }
+}
+
+TEST_F(Keys, F2StartsAGameFromIdleEvenWhilePaused) {
+  G.Pause();
+  G.FormKeyUp(F2);
+  EXPECT_EQ(G.GameState, TGameState::PieceInPlay);
+  EXPECT_FALSE(G.Paused);
+  EXPECT_NE(G.CurrentPiece, nullptr);
+  EXPECT_NE(G.PreviewPiece, nullptr);
+  EXPECT_TRUE(T.Dialogs.Questions.empty());
+}
+
+TEST_F(Keys, F2InPlayAsksAndAlwaysRequestsANewGame) {
+  for (bool answer : {false, true}) {
+    for (TGameState s : Playing) {
+      InState(s);
+      G.StartRequested = false;
+      T.Dialogs.ConfirmAnswers = {answer};
+      G.FormKeyUp(F2);
+      EXPECT_EQ(G.GameState, answer ? TGameState::Aborted : s);
+      EXPECT_TRUE(G.StartRequested);
+      EXPECT_FALSE(G.Paused);
+      EXPECT_EQ(T.Dialogs.Questions.back(), "Abort current game ?");
+      if (answer) {
+        EXPECT_EQ(G.CurrentPiece, nullptr);
+      }
+    }
+  }
+}
+
+TEST_F(Keys, F2AfterTheGameSkipsTheBonusesToTheTally) {
+  for (TGameState s : Ending) {
+    InState(s);
+    G.Bonuses = {{"COMBO bonus", 4000, 1}};
+    G.StartRequested = false;
+    G.FormKeyUp(F2);
+    EXPECT_EQ(G.GameState, TGameState::Tally);
+    EXPECT_TRUE(G.Bonuses.empty());
+    EXPECT_TRUE(G.StartRequested);
+    EXPECT_TRUE(T.Dialogs.Questions.empty());
+  }
+}
+
+TEST_F(Keys, F3ClosedWithCancelOnlyPausesAndResumes) {
+  InState(TGameState::PieceInPlay);
+  const TGameOptions before = G.ConfiguredOptions;
+  bool pausedInside = false;
+  T.Dialogs.OnEditOptions = [&](TConfigForm&) {
+    pausedInside = G.Paused;
+    return false;
+  };
+  G.FormKeyUp(F3);
+  EXPECT_EQ(T.Dialogs.EditOptionsCalls, 1);
+  EXPECT_TRUE(pausedInside);
+  EXPECT_FALSE(G.Paused);
+  EXPECT_EQ(G.ConfiguredOptions, before);
+  EXPECT_EQ(G.GameState, TGameState::PieceInPlay);
+  EXPECT_TRUE(T.Dialogs.Questions.empty());
+}
+
+TEST_F(Keys, F4AsksInEveryStateAndAbortsOnlyAGame) {
+  for (bool answer : {false, true}) {
+    T.Dialogs.ConfirmAnswers = {answer};
+    G.FormKeyUp(F4);
+    EXPECT_EQ(G.GameState, TGameState::Idle);
+    EXPECT_FALSE(G.Paused);
+  }
+  EXPECT_EQ(T.Dialogs.Questions.size(), 2u);
+  for (TGameState s : {TGameState::PieceInPlay, TGameState::Resolving, TGameState::GameOver, TGameState::Tally}) {
+    InState(s);
+    T.Dialogs.ConfirmAnswers = {false};
+    G.FormKeyUp(F4);
+    EXPECT_EQ(G.GameState, s);
+    T.Dialogs.ConfirmAnswers = {true};
+    G.FormKeyUp(F4);
+    EXPECT_EQ(G.GameState, TGameState::Aborted);
+    EXPECT_EQ(G.StateTimer, 300);
+  }
+}
+
+TEST_F(Keys, F5ShowsTheTableOnlyWhenIdle) {
+  G.AttractTimer = 5;
+  G.FormKeyUp(F5);
+  EXPECT_EQ(G.AttractTimer, 1000);
+  InState(TGameState::PieceInPlay);
+  G.FormKeyUp(F5);
+  EXPECT_EQ(G.AttractTimer, 77);
+  EXPECT_NE(G.CurrentPiece, nullptr);
+  EXPECT_FALSE(G.CurrentPiece->IsDead());
+}
+
+TEST_F(Keys, F10SwitchesBetweenFullScreenAndWindow) {
+  const bool start = T.Display.FullScreen;
+  G.FormKeyUp(F10);
+  EXPECT_NE(T.Display.FullScreen, start);
+  G.FormKeyUp(F10);
+  EXPECT_EQ(T.Display.FullScreen, start);
+  EXPECT_FALSE(G.Paused);
+}
+
+TEST_F(Keys, TypedSwitchesWorkInEveryStateAndWhilePaused) {
+  for (bool paused : {false, true}) {
+    if (paused) G.Pause();
+    const bool fps = G.ShowFps, sound = G.ConfiguredOptions.SoundOn, music = G.ConfiguredOptions.MusicOn;
+    G.FormKeyPress('f');
+    G.FormKeyPress('S');
+    G.FormKeyPress('m');
+    EXPECT_NE(G.ShowFps, fps);
+    EXPECT_NE(G.ConfiguredOptions.SoundOn, sound);
+    EXPECT_NE(G.ConfiguredOptions.MusicOn, music);
+    EXPECT_FALSE(G.MusicPlaying);  // no music loop in this folder
+    EXPECT_EQ(G.Paused, paused);
+    G.FormKeyPress('F');
+    G.FormKeyPress('s');
+    G.FormKeyPress('M');
+    EXPECT_EQ(G.ShowFps, fps);
+    EXPECT_EQ(G.ConfiguredOptions.SoundOn, sound);
+    EXPECT_EQ(G.ConfiguredOptions.MusicOn, music);
+  }
+}
+
+TEST_F(Keys, PTogglesThePauseAndTheCaption) {
+  InState(TGameState::PieceInPlay);
+  G.FormKeyPress('p');
+  EXPECT_TRUE(G.Paused);
+  EXPECT_EQ(T.Display.Caption, "Glintfall [Pause]");
+  G.FormKeyPress('P');
+  EXPECT_FALSE(G.Paused);
+  EXPECT_EQ(T.Display.Caption, "Glintfall");
+}
+
+TEST_F(Keys, SpaceWithoutASaveChangesNothingInAnyState) {
+  for (TGameState s : {TGameState::Idle, TGameState::PieceInPlay, TGameState::GameOver}) {
+    if (s != TGameState::Idle) InState(s);
+    G.CurrentOptions.SpecialBlockChance = SpecialBlockChanceOn;
+    G.TopRow = 20;
+    G.SaveCount = 2;  // as game over leaves it: a count without saves in the slots
+    G.Saves.fill(0);
+    G.FormKeyPress(' ');
+    EXPECT_EQ(G.TopRow, 20);
+    EXPECT_EQ(G.SaveCount, 2);
+  }
+}
+
+TEST_F(Keys, EscapeSavesTheTableAndCloses) {
+  TScore entry;
+  entry.Name = "ACE";
+  entry.Points = 4321;
+  entry.Difficulty = 2;
+  G.HighScores.push_back(entry);
+  G.FormKeyPress(27);
+  EXPECT_TRUE(G.WantClose);
+  EXPECT_TRUE(T.Display.Hidden);
+  EXPECT_TRUE(T.Display.Closed);
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(G.ScoreFileName(), saved));
+  EXPECT_NE(saved.find("ACE"), std::string::npos);
+  EXPECT_TRUE(G.HighScores.empty());
+  T.Tick(1);  // a tick after closing draws nothing more
+  EXPECT_TRUE(G.WantClose);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The headless player: a placement heuristic on a copy of the well, steering through the four direction
+// states, a watchdog, and the recorder and replayer of ticks.
+#include "support/headless_driver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/numbers.h"
+
+namespace {
+
+constexpr int Columns = TGameContents::Columns;
+constexpr int Rows = TGameContents::Rows;
+constexpr uint16_t KeyF2 = 113;
+constexpr double ToppedOut = -1e9;
+
+bool Filled(int32_t v) { return v != 0; }
+
+// Drops full rows as the rules would, so the heuristic values what stays.
+int RemoveFullRows(TWellCells& cells) {
+  int removed = 0;
+  for (int r = Rows - 1; r >= 0;) {
+    bool full = true;
+    for (int c = 0; c < Columns && full; ++c) full = Filled(cells[c][r]);
+    if (!full) {
+      --r;
+      continue;
+    }
+    for (int c = 0; c < Columns; ++c) {
+      for (int k = r; k > 0; --k) cells[c][k] = cells[c][k - 1];
+      cells[c][0] = 0;
+    }
+    ++removed;
+  }
+  return removed;
+}
+
+// Stamps m at (c, r); false when a block stays above the well.
+bool StampCopy(TWellCells& cells, const TPieceMatrix& m, int c, int r) {
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) {
+      if (m[i][k] == 0) continue;
+      if (r + k < 0) return false;
+      cells[c + i][r + k] = m[i][k];
+    }
+  return true;
+}
+
+} // namespace
+
+double EvaluateCells(const TWellCells& cells) {
+  int heights[Columns] = {};
+  int holes = 0, pairs = 0;
+  for (int c = 0; c < Columns; ++c) {
+    bool roof = false;
+    for (int r = 0; r < Rows; ++r) {
+      const int32_t v = cells[c][r];
+      if (Filled(v)) {
+        if (!roof) heights[c] = Rows - r;
+        roof = true;
+        // Same colours side by side grow groups that blast.
+        if (v > 0 && c + 1 < Columns && cells[c + 1][r] == v) ++pairs;
+        if (v > 0 && r + 1 < Rows && cells[c][r + 1] == v) ++pairs;
+      } else if (roof) {
+        ++holes;
+      }
+    }
+  }
+  int total = 0, bump = 0;
+  for (int c = 0; c < Columns; ++c) {
+    total += heights[c];
+    if (c > 0) bump += std::abs(heights[c] - heights[c - 1]);
+  }
+  return -0.51 * total - 0.36 * holes - 0.18 * bump + 0.05 * pairs;
+}
+
+std::vector<TPlacement> RankPlacements(const TWellCells& cells, const TPieceMatrix& m, int fromRow) {
+  std::vector<TPlacement> out;
+  TPieceMatrix turned = m;
+  for (int rot = 0; rot < 4; ++rot, turned = TurnedMatrix(turned))
+    for (int col = -3; col < Columns; ++col) {
+      if (MatrixCollides(cells, turned, col, fromRow)) continue;
+      int r = fromRow;
+      while (!MatrixCollides(cells, turned, col, r + 1)) ++r;
+      TWellCells copy = cells;
+      double value = ToppedOut;
+      if (StampCopy(copy, turned, col, r)) {
+        const int lines = RemoveFullRows(copy);
+        value = EvaluateCells(copy) + 0.76 * lines;
+      }
+      out.push_back({rot, col, value});
+    }
+  std::stable_sort(out.begin(), out.end(), [](const TPlacement& a, const TPlacement& b) { return a.Value > b.Value; });
+  return out;
+}
+
+THeadlessDriver::THeadlessDriver(TTestGame& game, const TDriverSettings& settings)
+    : T(game), Settings(settings), Random(settings.Seed) {
+  Recording.Seed = game.Seed;
+  Recording.Options = game.Game->ConfiguredOptions;
+}
+
+void THeadlessDriver::Plan(TBlockSprite& piece, bool keepRotation) {
+  static const TWellCells Empty{};
+  const TWellCells& cells = T.Game->Playfield ? T.Game->Playfield->Cells : Empty;
+  TPieceMatrix m = piece.Shape;
+  std::vector<TPlacement> ranked = RankPlacements(cells, m, piece.TargetY / TGameContents::CellSize);
+  if (keepRotation)
+    std::erase_if(ranked, [](const TPlacement& p) { return p.Rotation != 0; });
+  FailedTurns = 0;
+  TurnPressed = false;
+  if (ranked.empty()) {
+    Target = {piece.Rotation, RoundEven(piece.TargetX) / TGameContents::CellSize, 0};
+    return;
+  }
+  size_t pick = 0;
+  if (Random.RandomReal() >= Settings.Skill) pick = static_cast<size_t>(Random.RandomInt(static_cast<int>(ranked.size())));
+  Target = ranked[pick];
+  Target.Rotation = (piece.Rotation + Target.Rotation) % 4;
+}
+
+TInputStates THeadlessDriver::Steer(TBlockSprite& piece) {
+  TInputStates in;
+  if (piece.State != PieceState::Falling && piece.State != PieceState::MovingRight &&
+      piece.State != PieceState::MovingLeft)
+    return in;
+  if (TurnPressed) {
+    if (piece.Rotation == LastRotation) ++FailedTurns;
+    TurnPressed = false;
+  }
+  if (piece.Rotation != Target.Rotation) {
+    if (FailedTurns < 3) {
+      // Press only when the repeat timer is clear, so every press turns at once.
+      if (piece.RotateTimer == 0) {
+        in.Up = true;
+        TurnPressed = true;
+        LastRotation = piece.Rotation;
+      }
+      return in;
+    }
+    Plan(piece, true);
+  }
+  // The piece's own CanMoveRight may snap it down; the driver only looks, it never changes the game.
+  static const TWellCells Empty{};
+  const TWellCells& cells = T.Game->Playfield ? T.Game->Playfield->Cells : Empty;
+  const int row = piece.TargetY / TGameContents::CellSize;
+  const int col = RoundEven(piece.TargetX) / TGameContents::CellSize;
+  if (col < Target.Column && !MatrixCollides(cells, piece.Shape, col + 1, row))
+    in.Right = true;
+  else if (col > Target.Column && !MatrixCollides(cells, piece.Shape, col - 1, row))
+    in.Left = true;
+  else if (piece.X == piece.TargetX)
+    in.Down = true;  // aligned, or blocked on the way: drop it here
+  return in;
+}
+
+void THeadlessDriver::Step() {
+  TTickRecord tick;
+  tick.Lag = Settings.MinLag + Random.RandomInt(Settings.MaxLag - Settings.MinLag + 1);
+  tick.Keys.swap(Pending);
+  TGame& g = *T.Game;
+  TBlockSprite* p = g.CurrentPiece;
+  if (g.GameState == TGameState::PieceInPlay && p && !p->IsDead() && !g.Paused) {
+    if (p != Planned) {
+      Planned = p;
+      ++PiecesSeen;
+      Plan(*p, false);
+    }
+    tick.States = Steer(*p);
+  }
+  ApplyTick(T, tick);
+  Recording.Ticks.push_back(std::move(tick));
+}
+
+TGameResult THeadlessDriver::PlayGame() {
+  TGameResult result;
+  TGame& g = *T.Game;
+  Planned = nullptr;
+  const int firstPiece = PiecesSeen;
+  QueueKeyUp(KeyF2);
+  bool started = false;
+  int64_t lag = 0, lastProgress = 0;
+  TGameState lastState = g.GameState;
+  int lastPieces = PiecesSeen;
+  for (;;) {
+    Step();
+    ++result.Ticks;
+    lag += Recording.Ticks.back().Lag;
+    if (g.GameState != TGameState::Idle) started = true;
+    if (g.GameState != lastState || PiecesSeen != lastPieces) {
+      lastState = g.GameState;
+      lastPieces = PiecesSeen;
+      lastProgress = lag;
+    }
+    if (started && g.GameState == TGameState::Idle) {
+      result.Finished = true;
+      break;
+    }
+    if (lag - lastProgress > Settings.StallLag || lag > Settings.MaxGameLag) {
+      result.Stalled = true;
+      break;
+    }
+  }
+  result.Score = g.Score;
+  result.Lines = g.TotalLines;
+  result.Pieces = PiecesSeen - firstPiece;
+  result.LagUnits = lag;
+  // The idle tick that follows asks for the name of a new high score.
+  if (result.Finished) Step();
+  return result;
+}
+
+void ApplyTick(TTestGame& game, const TTickRecord& tick) {
+  for (const TKeyEvent& k : tick.Keys) {
+    if (k.Typed)
+      game.Game->FormKeyPress(static_cast<char>(k.Code));
+    else
+      game.Game->FormKeyUp(k.Code);
+  }
+  game.Input.States = tick.States;
+  game.Tick(tick.Lag);
+}
+
+void PrepareForReplay(TTestGame& game, const TRecording& recording) {
+  game.Seed = recording.Seed;
+  game.Start();
+  game.Game->ConfiguredOptions = recording.Options;
+}

@@ -1,0 +1,96 @@
+// A headless player: plays whole games on a TTestGame through the direction states and frame ticks a
+// person uses, steered by a simple placement heuristic; records every tick so a run can be replayed.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "config/game_options.h"
+#include "playfield/block_sprite.h"
+#include "platform/interfaces.h"
+#include "platform/random.h"
+#include "support/support.h"
+
+// A form key event delivered before a tick: a typed character or a released virtual key.
+struct TKeyEvent {
+  bool Typed = false;  // FormKeyPress when true, FormKeyUp otherwise
+  uint16_t Code = 0;
+};
+
+struct TTickRecord {
+  int Lag = 1;
+  TInputStates States;
+  std::vector<TKeyEvent> Keys;
+};
+
+// Everything a replay needs: the game's seed, the options it was configured with, and every tick.
+struct TRecording {
+  uint32_t Seed = 0;
+  TGameOptions Options;
+  std::vector<TTickRecord> Ticks;
+};
+
+struct TDriverSettings {
+  uint32_t Seed = 1;          // the driver's own choices: lags and deliberate mistakes
+  double Skill = 1.0;         // chance of taking the best placement rather than a random one
+  int MinLag = 2, MaxLag = 4; // LagCount of each tick, drawn in this range
+  // The watchdog: a game fails when no new piece enters for this many lag units.
+  int64_t StallLag = 20000;
+  // And when it runs longer than this in all.
+  int64_t MaxGameLag = 4000000;
+};
+
+struct TGameResult {
+  bool Finished = false;  // reached the tally and came back to Idle
+  bool Stalled = false;   // the watchdog stopped it
+  int32_t Score = 0;
+  int32_t Lines = 0;
+  int Pieces = 0;
+  int64_t Ticks = 0;
+  int64_t LagUnits = 0;
+};
+
+// A placement: the rotation steps from the dealt matrix and the column of the normalized matrix.
+struct TPlacement {
+  int Rotation = 0;
+  int Column = 0;
+  double Value = 0;
+};
+
+// The best placement of matrix m (and its turns) on the cells, and every legal one (for mistakes).
+std::vector<TPlacement> RankPlacements(const TWellCells& cells, const TPieceMatrix& m, int fromRow);
+// The heuristic's value of the cells after a piece was stamped (higher is better).
+double EvaluateCells(const TWellCells& cells);
+
+class THeadlessDriver {
+public:
+  THeadlessDriver(TTestGame& game, const TDriverSettings& settings);
+
+  // Starts a game with F2 from Idle and plays it to its end (or until the watchdog stops it).
+  TGameResult PlayGame();
+  // One frame: the inputs the heuristic wants, any queued key events, one tick.
+  void Step();
+  void QueueKeyUp(uint16_t code) { Pending.push_back({false, code}); }
+  void QueueKeyPress(char c) { Pending.push_back({true, static_cast<uint16_t>(static_cast<unsigned char>(c))}); }
+
+  TRecording Recording;
+  int PiecesSeen = 0;
+
+private:
+  void Plan(TBlockSprite& piece, bool keepRotation);
+  TInputStates Steer(TBlockSprite& piece);
+
+  TTestGame& T;
+  TDriverSettings Settings;
+  TRandom Random;
+  std::vector<TKeyEvent> Pending;
+  const TBlockSprite* Planned = nullptr;
+  TPlacement Target;
+  int FailedTurns = 0;
+  int LastRotation = 0;
+  bool TurnPressed = false;
+};
+
+// Applies one recorded tick to a game: its key events, its input states, its LagCount.
+void ApplyTick(TTestGame& game, const TTickRecord& tick);
+// A fresh game for a recording: started, seeded and configured as the recorded one was.
+void PrepareForReplay(TTestGame& game, const TRecording& recording);
