@@ -410,6 +410,54 @@ TEST_F(BlockSprite, LandingHandsItsExtentToTheRowRule) {
   }
 }
 
+TEST_F(BlockSprite, GhostSinksThroughTheStackIntoACoveredHole) {
+  G.CurrentOptions.SpecialBlockChance = SpecialBlockChanceOn;
+  G.CurrentOptions.MaxSaves = 8;
+  for (int r = 10; r <= 15; ++r) G.Playfield->Cells[4][r] = 8;
+  TBlockSprite* p = Deal(8);
+  p->Kind = BlockKind::Ghost;
+  p->X = p->TargetX = 80;
+  p->Speed = 4.0;
+  Hold(false, false, false, false);
+  int frames = 0;
+  while (p->State != PieceState::Sinking && frames++ < 500) p->Advance(1);
+  ASSERT_EQ(p->State, PieceState::Sinking);
+  EXPECT_EQ(p->TargetY, 460);
+  EXPECT_DOUBLE_EQ(p->Speed, 1.0);
+  EXPECT_EQ(G.SaveCount, 1);
+  EXPECT_TRUE(G.Underground);
+  EXPECT_EQ(Played("blockdownhit"), 0);
+  Hold(true, true, true, false);  // no input while sinking
+  while (!p->IsDead() && frames++ < 1000) p->Advance(1);
+  ASSERT_TRUE(p->IsDead());
+  EXPECT_EQ(p->X, 80);
+  EXPECT_EQ(G.Playfield->Cells[4][23], p->Shape[0][0]);
+  EXPECT_EQ(Played("blockdownhit"), 1);
+}
+
+TEST_F(BlockSprite, GhostWithNoHoleBelowRestsAsAnOrdinaryPiece) {
+  G.CurrentOptions.SpecialBlockChance = SpecialBlockChanceOn;
+  G.CurrentOptions.MaxSaves = 8;
+  Fill(4, 12);
+  TBlockSprite* p = Deal(8);
+  p->Kind = BlockKind::Ghost;
+  p->X = p->TargetX = 80;
+  p->Speed = 4.0;
+  Hold(false, false, false, false);
+  int frames = 0;
+  while (p->Kind == BlockKind::Ghost && frames++ < 500) p->Advance(1);
+  EXPECT_EQ(p->Kind, BlockKind::Normal);
+  EXPECT_EQ(Played("blockdownhit"), 0);
+  p->Advance(1);
+  EXPECT_EQ(Played("blockdownhit"), 1);
+  EXPECT_EQ(p->LockTimer, 40);
+  for (int i = 0; i < 40; ++i) p->Advance(1);
+  EXPECT_TRUE(p->IsDead());
+  EXPECT_EQ(G.SaveCount, 0);
+  EXPECT_FALSE(G.Underground);
+  EXPECT_GT(G.Playfield->Cells[4][11], 0);
+}
+
 // ---- dealing --------------------------------------------------------------------------------------
 
 // The draws of a normal piece, replayed on a twin generator in the order the rules give them.
