@@ -1,0 +1,25 @@
+// Program entry: starts SDL, builds the SDL platform and the game form, and runs the message loop.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/sdl/sdl_app.h"
+
+int main(int /*argc*/, char** /*argv*/) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "Glintfall cannot start: %s\n", SDL_GetError());
+    return 1;
+  }
+  // Joysticks are optional: the keyboard steers the piece as well.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  int code = 1;
+  {
+    TSdlApp app;
+    if (app.Ok())
+      code = app.Run();
+    else
+      std::fprintf(stderr, "Glintfall cannot open its window: %s\n", app.Error().c_str());
+  }
+  SDL_Quit();
+  return code;
+}

@@ -1,0 +1,184 @@
+// The message loop of the program: events, activation, the frame tick and the pauses between ticks.
+#include "platform/sdl/sdl_app.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/game.h"
+#include "platform/sdl/key_map.h"
+
+namespace {
+
+// Longest sleep while nothing is due: a termination signal reaches SDL's queue only when events are
+// pumped, so the loop looks at least this often.
+constexpr uint32_t IdleWaitMs = 100;
+// How often a box whose frame timer is stopped redraws (text cursor, hover).
+constexpr uint32_t BoxRedrawMs = 16;
+
+std::string BaseFolder() {
+  char* base = SDL_GetBasePath();
+  std::string folder = base ? base : "./";
+  SDL_free(base);
+  return folder;
+}
+
+}  // namespace
+
+TSdlApp::TSdlApp(const std::string& appFolder) : Dialogs(Display) {
+  Dialogs.SetHost(this);
+  Game = std::make_unique<TGame>(
+      TPlatform{Display, Dialogs, Sound, Input, Clock, appFolder.empty() ? BaseFolder() : appFolder});
+}
+
+TSdlApp::~TSdlApp() {
+  // The game's sound lists free their buffers in the output, so the game goes first.
+  Game.reset();
+}
+
+template <typename F>
+void TSdlApp::Guarded(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    Dialogs.ShowMessage(e.what());
+  }
+}
+
+int TSdlApp::Run() {
+  Start();
+  return Loop();
+}
+
+void TSdlApp::Start() {
+  Guarded([this] { Game->FormCreate(); });
+  Guarded([this] { Game->ShowForm(); });
+}
+
+int TSdlApp::Loop() {
+  while (!Game->WantClose && !Display.IsClosed()) {
+    if (QuitPending) {
+      Guarded([this] { Game->Shutdown(); });
+      break;
+    }
+    const uint64_t now = Clock.NowMs();
+    const uint32_t wait =
+        TimerRunning() ? static_cast<uint32_t>(std::min<uint64_t>(Game->DXTimer.MsUntilDue(now), IdleWaitMs)) : IdleWaitMs;
+    WaitAndDispatch(wait, false);
+    if (!QuitPending && !Game->WantClose) TickIfDue();
+  }
+  return 0;
+}
+
+bool TSdlApp::TimerRunning() const { return Active && !InTick && !HoldTicks && Game->DXTimer.Enabled(); }
+
+bool TSdlApp::TickIfDue() {
+  if (!TimerRunning()) return false;
+  const int lag = Game->DXTimer.Poll(Clock.NowMs());
+  if (lag <= 0) return false;
+  InTick = true;
+  try {
+    Game->DXTimerTimer(lag);
+    InTick = false;
+  } catch (const std::exception& e) {
+    InTick = false;
+    // The tick that failed must not run again inside its own error box.
+    HoldTicks = true;
+    Dialogs.ShowMessage(e.what());
+    HoldTicks = false;
+  }
+  return true;
+}
+
+void TSdlApp::ModalStep() {
+  const bool ticking = TimerRunning();
+  uint32_t wait = Active ? BoxRedrawMs : IdleWaitMs;
+  if (ticking) wait = static_cast<uint32_t>(std::min<uint64_t>(Game->DXTimer.MsUntilDue(Clock.NowMs()), wait));
+  WaitAndDispatch(wait, true);
+  if (QuitPending) return;
+  // A running timer presents the game's frame with the box; a stopped one leaves the redraw to us.
+  if (ticking)
+    TickIfDue();
+  else
+    Display.Redraw();
+}
+
+void TSdlApp::WaitAndDispatch(uint32_t timeoutMs, bool modal) {
+  SDL_Event event;
+  if (!SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs))) return;
+  Dispatch(event, modal);
+  while (!QuitPending && !Game->WantClose && SDL_PollEvent(&event)) Dispatch(event, modal);
+}
+
+void TSdlApp::Dispatch(const SDL_Event& event, bool modal) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // The window manager closed the window, or SIGTERM/SIGINT arrived (SDL turns both into this).
+      QuitPending = true;
+      return;
+    case SDL_WINDOWEVENT:
+      DispatchWindowEvent(event.window);
+      break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+      Input.HandleDeviceEvent(event);
+      return;
+    default:
+      break;
+  }
+  if (modal) {
+    Dialogs.ProcessEvent(event);
+    return;
+  }
+  DispatchKey(event);
+}
+
+void TSdlApp::DispatchWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: SetActive(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: SetActive(false); break;
+    case SDL_WINDOWEVENT_CLOSE: QuitPending = true; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      Display.Invalidate();
+      // Without ticks nobody else would paint the window again.
+      if (!Active && Display.CanDraw()) Display.Redraw();
+      break;
+    default: break;
+  }
+}
+
+void TSdlApp::SetActive(bool on) {
+  if (on == Active) return;
+  Active = on;
+  Input.SetActive(on);
+  if (!on) {
+    Guarded([this] { Game->DXTimerDeactivate(); });
+    return;
+  }
+  // Time spent inactive must not arrive as one huge tick.
+  if (Game->DXTimer.Enabled()) {
+    Game->SetTimerEnabled(false);
+    Game->SetTimerEnabled(true);
+  }
+  Guarded([this] { Game->DXTimerActivate(); });
+}
+
+void TSdlApp::DispatchKey(const SDL_Event& event) {
+  if (event.type == SDL_TEXTINPUT) {
+    // Typed characters; only the plain ones mean anything to the game.
+    for (const char* c = event.text.text; *c && !Game->WantClose; ++c)
+      if (*c >= 32 && *c < 127) Guarded([this, c] { Game->FormKeyPress(*c); });
+    return;
+  }
+  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    const char control = ControlCharFromSdl(event.key.keysym.sym);
+    if (control) Guarded([this, control] { Game->FormKeyPress(control); });
+    return;
+  }
+  if (event.type == SDL_KEYUP) {
+    const uint16_t code = VirtualKeyFromSdl(event.key.keysym.sym);
+    if (code) Guarded([this, code] { Game->FormKeyUp(code); });
+  }
+}

@@ -1,0 +1,63 @@
+// TSdlApp: the program on SDL2. Builds the platform objects and the game form, then runs the message
+// loop: window and key events to the game, the frame tick whenever the frame timer is due (only while
+// the window is active), and sleep in between. Modal boxes run the same loop nested.
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/sdl/modal_host.h"
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_sound.h"
+
+class TGame;
+
+class TSdlApp : public TModalHost {
+public:
+  // SDL must be initialised (video, timer, events; joysticks when available) before. The game's folder
+  // is the program's own; tests give another.
+  explicit TSdlApp(const std::string& appFolder = "");
+  ~TSdlApp() override;
+  TSdlApp(const TSdlApp&) = delete;
+  TSdlApp& operator=(const TSdlApp&) = delete;
+  bool Ok() const { return Display.Ok(); }
+  const std::string& Error() const { return Display.Error(); }
+
+  // Creates the form, brings the window up and runs until the game closes it; the exit code.
+  int Run();
+  // The two halves of Run: the form's creation and first display, then the loop.
+  void Start();
+  int Loop();
+  TGame& Form() { return *Game; }
+
+  void ModalStep() override;
+  bool QuitRequested() const override { return QuitPending; }
+
+private:
+  bool TimerRunning() const;
+  // Runs the frame tick when the timer is due; true when it ran.
+  bool TickIfDue();
+  void WaitAndDispatch(uint32_t timeoutMs, bool modal);
+  void Dispatch(const SDL_Event& event, bool modal);
+  void DispatchWindowEvent(const SDL_WindowEvent& event);
+  void DispatchKey(const SDL_Event& event);
+  void SetActive(bool on);
+  // The platform's error box for an error that ended one of the game's handlers.
+  template <typename F>
+  void Guarded(F&& handler);
+
+  TSdlClock Clock;
+  TSdlDisplay Display;
+  TSdlSound Sound;
+  TSdlInput Input;
+  TSdlDialogs Dialogs;
+  std::unique_ptr<TGame> Game;
+  bool Active = true;
+  bool InTick = false;
+  bool HoldTicks = false;
+  bool QuitPending = false;
+};

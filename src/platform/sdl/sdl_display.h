@@ -1,0 +1,99 @@
+// TSdlDisplay: the game window on SDL2. A borderless 400 × 600 window centred on the desktop (scaled by
+// a whole factor on big desktops), or "full screen" as an 800 × 600 logical screen on the desktop's own
+// resolution with the drawing area at x = 200 between black bands. Flip uploads the drawing surface
+// into a streaming texture, draws the open modal box over it and presents, one frame per refresh.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/interfaces.h"
+
+class TSdlDisplay : public IDisplay {
+public:
+  static constexpr int AreaWidth = 400;
+  static constexpr int AreaHeight = 600;
+  static constexpr int FullScreenWidth = 800;
+
+  // Creates the window, hidden until the first initialisation, and its renderer.
+  TSdlDisplay();
+  ~TSdlDisplay() override;
+  TSdlDisplay(const TSdlDisplay&) = delete;
+  TSdlDisplay& operator=(const TSdlDisplay&) = delete;
+  // False when SDL could not make the window or the renderer; the program cannot run then.
+  bool Ok() const { return Window && Renderer; }
+  const std::string& Error() const { return LastError; }
+
+  // Frame tick, step 1: true between Initialize and Finalize.
+  bool CanDraw() override { return Ready; }
+  // Everything the game draws lands here.
+  TSurface& Surface() override { return Screen; }
+  // Frame tick, last step: uploads the surface and presents it with the open box over it.
+  void Flip() override;
+  bool IsFullScreen() const override { return FullScreen; }
+  // Display switches and shutdown: releases the streaming texture.
+  void Finalize() override;
+  // Start-up and display switches: sets the mode, sizes the window and shows it.
+  bool Initialize(bool fullScreen) override;
+  // Start-up: the VSync option; frames are then paced to the display's refresh.
+  void SetVSync(bool on) override;
+  // Pause and resume.
+  void SetCaption(const std::string& caption) override;
+  // Escape and the other ways out.
+  void Hide() override;
+  void Close() override { Closed = true; }
+
+  // The message loop: the program ends once the game closed the display.
+  bool IsClosed() const { return Closed; }
+  // Modal boxes whose frame timer is stopped, and window exposure: presents the last frame again.
+  void Redraw();
+  // The message loop: the window's contents were lost or resized, so the next frame must be presented
+  // even when it equals the last one.
+  void Invalidate() { Stale = true; }
+  // Modal boxes: drawn over every presented frame, in window pixels, while set. Showing a box also
+  // shows the window (a box must never wait unseen) and the mouse cursor.
+  void SetOverlay(std::function<void()> overlay);
+  // The 400 × 600 drawing area in window pixels as last presented, and its scale factor.
+  SDL_Rect AreaInWindow() const { return Area; }
+  float Scale() const { return static_cast<float>(Area.w) / AreaWidth; }
+  // Tests and screenshots: the whole window as last presented, 0x00RRGGBB, row by row.
+  bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
+
+  // The whole factor a window is scaled by on a desktop whose usable part has this size (at least 1).
+  static int WholeWindowFactor(int usableWidth, int usableHeight);
+  // Whether full screen on a desktop of this size scales by a whole factor (else it fills the height).
+  static bool WholeFullScreenFactor(int desktopWidth, int desktopHeight);
+
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+
+private:
+  void ApplyLogicalSize();
+  void UpdateArea();
+  void Present(bool upload);
+  void PaceAfterPresent(uint64_t presentStartUs, uint64_t presentEndUs);
+  void WaitForRefresh();
+  size_t ScreenBytes() const;
+  uint64_t RefreshPeriodUs() const;
+  int WindowScale() const;
+  bool WholeScaleInFullScreen() const;
+  void SetIcon();
+  void UpdateCursor();
+
+  TSurface Screen{AreaWidth, AreaHeight};
+  SDL_Texture* Texture = nullptr;
+  std::function<void()> Overlay;
+  SDL_Rect Area{0, 0, AreaWidth, AreaHeight};
+  bool Ready = false;
+  bool FullScreen = false;
+  bool VSync = true;
+  bool Closed = false;
+  bool Stale = true;
+  uint64_t SettledUs = 0;  // until then every frame is presented, changed or not
+  std::vector<uint8_t> Shown;  // the surface as last uploaded
+  uint64_t LastFrameEndUs = 0;
+  std::string LastError;
+};

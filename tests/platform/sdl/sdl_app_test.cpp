@@ -1,0 +1,160 @@
+// The message loop on the dummy drivers: the frame tick keeps running under a modal box, a box opened
+// with the frame timer stopped holds the game still, and every way out (Escape, the window closed by
+// the window manager, SIGTERM) ends the loop with the high-score table saved.
+#include "platform/sdl/sdl_app.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+#include "app/game.h"
+#include "platform/files.h"
+#include "support/support.h"
+
+namespace {
+
+Uint32 PushEscape(Uint32, void*) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+  }
+  return 0;
+}
+
+Uint32 PushQuit(Uint32, void*) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  return 0;
+}
+
+std::atomic<bool> WatchdogBit{false};
+
+Uint32 WatchdogFired(Uint32, void*) {
+  WatchdogBit = true;
+  return PushQuit(0, nullptr);
+}
+
+class SdlApp : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+  }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS); }
+
+  void SetUp() override {
+    Folder = MakeTempFolder();
+    ASSERT_FALSE(Folder.empty());
+    // The game's data, shared rather than copied; its own files (configuration, scores) stay here.
+    for (const char* data : {"Skins", "Sounds", "Music"})
+      std::filesystem::create_directory_symlink(std::string(GLINTFALL_GAME_DIR) + "/" + data, Folder + data);
+    // A box nobody answers (an unexpected error at start-up) must fail the test, not hang it.
+    Watchdog = SDL_AddTimer(20000, WatchdogFired, nullptr);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(Folder + "glintfall.ini", "[Advanced]\nFullScreen=False\n", error)) << error;
+    App = std::make_unique<TSdlApp>(Folder);
+    ASSERT_TRUE(App->Ok()) << App->Error();
+    App->Start();
+    ASSERT_TRUE(Game().DisplayReady);
+  }
+  void TearDown() override {
+    SDL_RemoveTimer(Watchdog);
+    EXPECT_FALSE(WatchdogBit) << "a box waited for an answer that never came";
+    App.reset();
+    RemoveTree(Folder);
+  }
+  TGame& Game() { return App->Form(); }
+  void AddScore() {
+    TScore s;
+    s.Name = "ACE";
+    s.Points = 4321;
+    s.Difficulty = 2;
+    Game().HighScores.push_back(s);
+  }
+  // Runs the loop to its end; the seconds it took.
+  double LoopSeconds(int& code) {
+    const auto start = std::chrono::steady_clock::now();
+    code = App->Loop();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  std::string Folder;
+  std::unique_ptr<TSdlApp> App;
+  SDL_TimerID Watchdog = 0;
+};
+
+TEST_F(SdlApp, FrameTicksGoOnWhileAQuestionWaits) {
+  Game().Score = 100000;
+  Game().ShownScore = 0;
+  SDL_AddTimer(400, PushEscape, nullptr);
+  EXPECT_FALSE(Game().Platform.Dialogs.Confirm("Abort current game ?"));
+  // The shown score climbs 3 points per lag unit of 5 ms only while ticks run.
+  EXPECT_GE(Game().ShownScore, 3 * 40) << "ticks stopped while the box was open";
+  EXPECT_LE(Game().ShownScore, 3 * 400);
+}
+
+TEST_F(SdlApp, ABoxOpenedWithTheTimerStoppedHoldsTheGameStill) {
+  Game().SetTimerEnabled(false);
+  Game().Score = 100000;
+  Game().ShownScore = 0;
+  SDL_AddTimer(300, PushEscape, nullptr);
+  EXPECT_EQ(Game().Platform.Dialogs.InputBox("HIGH SCORE : rank 1 with 0", "Please enter your name :", ""), "");
+  EXPECT_EQ(Game().ShownScore, 0);
+}
+
+TEST_F(SdlApp, EscapeEndsTheLoopWithTheTableSaved) {
+  AddScore();
+  SDL_AddTimer(200, PushEscape, nullptr);
+  int code = -1;
+  EXPECT_LT(LoopSeconds(code), 2.0);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(Game().WantClose);
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(Folder + "scores.dat", saved));
+  EXPECT_NE(saved.find("ACE"), std::string::npos);
+}
+
+TEST_F(SdlApp, WindowClosedDuringAQuestionAnswersCancelThenSavesAndEnds) {
+  AddScore();
+  SDL_AddTimer(200, PushQuit, nullptr);
+  EXPECT_FALSE(Game().Platform.Dialogs.Confirm("Abort current game ?"));
+  int code = -1;
+  EXPECT_LT(LoopSeconds(code), 1.0);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(FileExists(Folder + "scores.dat"));
+}
+
+TEST_F(SdlApp, TerminationSignalSavesTheTableAndEnds) {
+  AddScore();
+  std::raise(SIGTERM);  // SDL's handler turns it into a quit request
+  int code = -1;
+  EXPECT_LT(LoopSeconds(code), 1.0);
+  EXPECT_EQ(code, 0);
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(Folder + "scores.dat", saved));
+  EXPECT_NE(saved.find("4321"), std::string::npos);
+}
+
+TEST_F(SdlApp, LosingTheFocusPausesAndStopsTheTicks) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  Game().Score = 100000;
+  Game().ShownScore = 0;
+  SDL_AddTimer(300, PushEscape, nullptr);  // Escape still leaves while inactive
+  int code = -1;
+  LoopSeconds(code);
+  EXPECT_TRUE(Game().Paused);
+  EXPECT_EQ(Game().ShownScore, 0) << "no tick ran while the window was inactive";
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The ImGui boxes on the dummy video driver, answered by scripted key events through a modal host:
+// the answers of each key, the box drawn over the game's frame, and a quit that closes open boxes.
+#include "platform/sdl/sdl_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/sdl/modal_host.h"
+#include "platform/sdl/sdl_display.h"
+
+namespace {
+
+// Stands in for the message loop: each step runs the script, hands queued events to the box and
+// presents the frame with the box over it.
+class TScriptHost : public TModalHost {
+public:
+  TScriptHost(TSdlDisplay& display, TSdlDialogs& dialogs) : Display(display), Dialogs(dialogs) {}
+  void ModalStep() override {
+    ++Steps;
+    if (Script) Script(Steps);
+    if (Steps > 300) Quit = true;  // a box that never answers fails the test instead of hanging it
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Dialogs.ProcessEvent(e);
+    Display.Redraw();
+  }
+  bool QuitRequested() const override { return Quit; }
+
+  TSdlDisplay& Display;
+  TSdlDialogs& Dialogs;
+  std::function<void(int)> Script;
+  int Steps = 0;
+  bool Quit = false;
+};
+
+void PushKey(SDL_Keycode key, SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = code;
+  SDL_PushEvent(&e);
+}
+
+// A tap as a tool sends it: down and up before the box draws its next frame.
+void Tap(SDL_Keycode key, SDL_Scancode code) {
+  PushKey(key, code, true);
+  PushKey(key, code, false);
+}
+
+void Type(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+
+class SdlDialogs : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  void SetUp() override {
+    ASSERT_TRUE(Display.Ok()) << Display.Error();
+    Display.SetVSync(false);
+    ASSERT_TRUE(Display.Initialize(false));
+    Display.Surface().Fill(Fill);
+    Display.Flip();
+    Dialogs.SetHost(&Host);
+  }
+  // From the given step on, taps the key once.
+  void AnswerWith(SDL_Keycode key, SDL_Scancode code, int atStep = 3) {
+    Host.Script = [=](int step) {
+      if (step == atStep) Tap(key, code);
+    };
+  }
+
+  const TColor Fill = MakeColor(200, 160, 40);
+  TSdlDisplay Display;
+  TSdlDialogs Dialogs{Display};
+  TScriptHost Host{Display, Dialogs};
+};
+
+TEST_F(SdlDialogs, QuestionAnswersOkWithEnterAndCancelWithEscape) {
+  AnswerWith(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  EXPECT_TRUE(Dialogs.Confirm("Abort current game ?"));
+  EXPECT_FALSE(Host.Quit);
+  AnswerWith(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  Host.Steps = 0;
+  EXPECT_FALSE(Dialogs.Confirm("Abort current game ?"));
+  EXPECT_FALSE(Host.Quit);
+  EXPECT_FALSE(Dialogs.BoxOpen());
+}
+
+TEST_F(SdlDialogs, EnterPressesCancelWhenTheKeyboardMovedThere) {
+  Host.Script = [](int step) {
+    if (step == 3) Tap(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    if (step == 6) Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  };
+  EXPECT_FALSE(Dialogs.Confirm("Abort current game ?"));
+  EXPECT_FALSE(Host.Quit);
+}
+
+TEST_F(SdlDialogs, InputBoxReturnsTheTypedNameOrTheDefault) {
+  Host.Script = [](int step) {
+    if (step == 3) Type("ACE");
+    if (step == 5) Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  };
+  EXPECT_EQ(Dialogs.InputBox("HIGH SCORE : rank 1 with 1200", "Please enter your name :", ""), "ACE");
+  EXPECT_FALSE(Host.Quit);
+
+  Host.Steps = 0;
+  Host.Script = [](int step) {
+    if (step == 3) Type("BOB");
+    if (step == 5) Tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  };
+  EXPECT_EQ(Dialogs.InputBox("HIGH SCORE : rank 2 with 900", "Please enter your name :", "dflt"), "dflt");
+  EXPECT_FALSE(Host.Quit);
+}
+
+TEST_F(SdlDialogs, MessageClosesWithEnter) {
+  AnswerWith(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  Dialogs.ShowMessage("BUG1");
+  EXPECT_FALSE(Host.Quit);
+  EXPECT_LT(Host.Steps, 20);
+}
+
+TEST_F(SdlDialogs, BoxIsDrawnOverTheDimmedFrameAndGoneAfterwards) {
+  std::vector<uint32_t> during;
+  int w = 0, h = 0;
+  Host.Script = [&](int step) {
+    if (step == 4) {
+      ASSERT_TRUE(Display.ReadWindowPixels(during, w, h));
+      Tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    }
+  };
+  Dialogs.Confirm("Abort current game ?");
+  ASSERT_EQ(w, 400);
+  ASSERT_EQ(h, 600);
+  auto at = [&](int x, int y) { return during[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+  // Far from the box the frame shows through, darker; where the box stands it hides the frame.
+  const TColor corner = at(5, 5);
+  EXPECT_LT(ColorR(corner), ColorR(Fill));
+  EXPECT_GT(ColorR(corner), ColorR(Fill) / 3);
+  EXPECT_EQ(ColorR(corner) * 100 / ColorR(Fill), ColorG(corner) * 100 / ColorG(Fill)) << "dimmed, not recoloured";
+  int framePixelsUnderBox = 0;
+  for (int y = 280; y < 320; ++y)
+    for (int x = 60; x < 340; ++x) framePixelsUnderBox += at(x, y) == Fill || at(x, y) == corner;
+  EXPECT_EQ(framePixelsUnderBox, 0);
+
+  Display.Flip();
+  std::vector<uint32_t> after;
+  ASSERT_TRUE(Display.ReadWindowPixels(after, w, h));
+  EXPECT_EQ(after[300 * 400 + 200] & 0xFFFFFF, Fill) << "a closed box leaves the frame alone";
+}
+
+TEST_F(SdlDialogs, QuitClosesAnOpenBoxAndRefusesNewOnes) {
+  Host.Script = [&](int step) {
+    if (step == 5) Host.Quit = true;
+  };
+  EXPECT_EQ(Dialogs.InputBox("c", "p", "dflt"), "dflt");
+  EXPECT_EQ(Host.Steps, 5);
+  Host.Steps = 0;
+  EXPECT_FALSE(Dialogs.Confirm("Abort current game ?"));
+  EXPECT_EQ(Host.Steps, 0) << "no box waits for an answer once the program is ending";
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The SDL display on the dummy video driver: the surface reaches the window pixel for pixel, full
+// screen puts it between black bands, switches come back whole, and VSync pacing sleeps.
+#include "platform/sdl/sdl_display.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class SdlDisplay : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  void SetUp() override {
+    ASSERT_TRUE(Display.Ok()) << Display.Error();
+    Display.SetVSync(false);
+  }
+  void Settle() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void Read() { ASSERT_TRUE(Display.ReadWindowPixels(Pixels, W, H)) << SDL_GetError(); }
+  TColor At(int x, int y) const { return Pixels[static_cast<size_t>(y) * W + x] & 0xFFFFFF; }
+
+  TSdlDisplay Display;
+  std::vector<uint32_t> Pixels;
+  int W = 0, H = 0;
+};
+
+TColor Pattern(int x, int y) { return MakeColor(x * 255 / 399, y * 255 / 599, (x ^ y) & 255); }
+
+void DrawPattern(TSurface& s) {
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, Pattern(x, y));
+}
+
+TEST_F(SdlDisplay, NothingCanBeDrawnBeforeInitialisationOrAfterFinalisation) {
+  EXPECT_FALSE(Display.CanDraw());
+  ASSERT_TRUE(Display.Initialize(false));
+  EXPECT_TRUE(Display.CanDraw());
+  Display.Finalize();
+  EXPECT_FALSE(Display.CanDraw());
+  Display.Flip();  // a tick racing a rebuild presents nothing and must not fail
+}
+
+TEST_F(SdlDisplay, WindowShowsTheSurfacePixelForPixel) {
+  ASSERT_TRUE(Display.Initialize(false));
+  Settle();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(Display.Window, &ww, &wh);
+  EXPECT_EQ(ww, 400);
+  EXPECT_EQ(wh, 600);
+  EXPECT_FALSE(SDL_GetWindowFlags(Display.Window) & SDL_WINDOW_HIDDEN);
+  DrawPattern(Display.Surface());
+  Display.Flip();
+  Read();
+  ASSERT_EQ(W, 400);
+  ASSERT_EQ(H, 600);
+  int wrong = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) wrong += At(x, y) != Pattern(x, y);
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SdlDisplay, FullScreenPutsTheAreaAtX200BetweenBlackBands) {
+  ASSERT_TRUE(Display.Initialize(true));
+  Settle();
+  EXPECT_TRUE(Display.IsFullScreen());
+  const TColor fill = MakeColor(48, 128, 192);
+  Display.Surface().Fill(fill);
+  Display.Flip();
+  Read();
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  ASSERT_EQ(W, desktop.w) << "full screen takes the desktop as it is";
+  ASSERT_EQ(H, desktop.h);
+
+  // The 800 × 600 logical screen, scaled to fit and centred; the area is its middle 400 columns.
+  double k = std::min(W / 800.0, H / 600.0);
+  if (TSdlDisplay::WholeFullScreenFactor(W, H)) k = std::floor(k);
+  const double left = (W - 800 * k) / 2 + 200 * k;
+  const SDL_Rect area = Display.AreaInWindow();
+  EXPECT_NEAR(area.x, left, 1.0);
+  EXPECT_NEAR(area.w, 400 * k, 1.0);
+  EXPECT_NEAR(area.h, 600 * k, 1.0);
+
+  int wrongInside = 0, litBands = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const bool inside = x >= area.x + 2 && x < area.x + area.w - 2 && y >= area.y + 2 && y < area.y + area.h - 2;
+      const bool band = x < area.x - 1 || x > area.x + area.w;
+      if (inside) wrongInside += At(x, y) != fill;
+      if (band) litBands += At(x, y) != 0;
+    }
+  }
+  EXPECT_EQ(wrongInside, 0);
+  EXPECT_EQ(litBands, 0);
+}
+
+TEST_F(SdlDisplay, SwitchingBackToTheWindowRestoresItWhole) {
+  ASSERT_TRUE(Display.Initialize(true));
+  Settle();
+  Display.Finalize();
+  ASSERT_TRUE(Display.Initialize(false));
+  Settle();
+  EXPECT_FALSE(Display.IsFullScreen());
+  DrawPattern(Display.Surface());
+  Display.Flip();
+  Read();
+  ASSERT_EQ(W, 400);
+  ASSERT_EQ(H, 600);
+  EXPECT_EQ(At(0, 0), Pattern(0, 0));
+  EXPECT_EQ(At(399, 599), Pattern(399, 599));
+  EXPECT_EQ(At(200, 300), Pattern(200, 300));
+}
+
+TEST_F(SdlDisplay, CaptionIsTheWindowTitle) {
+  Display.SetCaption("Glintfall [Pause]");
+  EXPECT_STREQ(SDL_GetWindowTitle(Display.Window), "Glintfall [Pause]");
+}
+
+TEST(SdlDisplayScale, WindowGrowsByWholeFactorsOnlyWhenTheDesktopHoldsThem) {
+  const int cases[][3] = {{1024, 768, 1}, {1920, 1040, 1}, {2560, 1400, 2}, {3840, 2110, 3}, {799, 5000, 1}, {300, 200, 1}};
+  for (const auto& c : cases) EXPECT_EQ(TSdlDisplay::WholeWindowFactor(c[0], c[1]), c[2]) << c[0] << "x" << c[1];
+  EXPECT_FALSE(TSdlDisplay::WholeFullScreenFactor(1920, 1080));
+  EXPECT_TRUE(TSdlDisplay::WholeFullScreenFactor(2560, 1440));
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(SdlDisplay, VSyncPacesOneFramePerRefreshBySleeping) {
+  // The dummy driver never waits for a refresh, so the display must sleep out each period itself.
+  ASSERT_TRUE(Display.Initialize(false));
+  Display.SetVSync(true);
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
+  const double period = 1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60);
+  Display.Flip();
+  const int frames = 20;
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu0 = CpuSeconds();
+  for (int i = 0; i < frames; ++i) {
+    Display.Surface().SetPixel(i, 0, 0xFFFFFF);  // a new picture each time, so each one is presented
+    Display.Flip();
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = CpuSeconds() - cpu0;
+  EXPECT_GE(wall, frames * period * 0.9);
+  EXPECT_LE(wall, frames * period * 2.0);
+  EXPECT_LT(cpu, wall * 0.5) << "the pacing must sleep, not spin";
+
+  Display.SetVSync(false);
+  const auto free0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    Display.Surface().SetPixel(i, 1, 0xFFFFFF);
+    Display.Flip();
+  }
+  const double unpaced = std::chrono::duration<double>(std::chrono::steady_clock::now() - free0).count();
+  EXPECT_LT(unpaced, wall * 0.6) << "without VSync frames are not held back";
+}
+
+TEST_F(SdlDisplay, AnUnchangedFrameIsNotPresentedAgainButStillPaced) {
+  ASSERT_TRUE(Display.Initialize(false));
+  Display.Surface().Fill(MakeColor(10, 20, 30));
+  Display.Flip();
+  // Right after a mode switch every frame is presented, as the window manager may still be resizing.
+  SDL_Delay(2100);
+  // Paint the window behind the display's back: only a real present would restore it.
+  SDL_SetRenderDrawColor(Display.Renderer, 255, 0, 0, 255);
+  SDL_RenderClear(Display.Renderer);
+  SDL_RenderPresent(Display.Renderer);
+  Display.SetVSync(true);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 6; ++i) Display.Flip();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(wall, 5 * (1.0 / 60) * 0.9) << "one tick per refresh even when nothing changes";
+  Read();
+  EXPECT_EQ(At(200, 300), MakeColor(255, 0, 0)) << "the same picture was presented again";
+  Display.Invalidate();  // as after an exposure
+  Display.Flip();
+  Read();
+  EXPECT_EQ(At(200, 300), MakeColor(10, 20, 30));
+}
+
+}  // namespace

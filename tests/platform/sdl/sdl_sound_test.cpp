@@ -1,0 +1,236 @@
+// The SDL2_mixer sound output, heard through SDL's disk audio driver: what is played really reaches
+// the mixed output, overlapping copies add up without a channel limit, loops loop and stop, and a
+// machine without a usable device runs silent with the same answers.
+#include "platform/sdl/sdl_sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/support.h"
+
+namespace {
+
+// A WAVE file of 16-bit samples with the given rate and channel count.
+std::string MakeWave(const std::vector<int16_t>& samples, int rate, int channels) {
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+  std::string w = "RIFF" + u32(36 + bytes) + "WAVE";
+  w += "fmt " + u32(16) + u16(1) + u16(static_cast<uint16_t>(channels)) + u32(static_cast<uint32_t>(rate)) +
+       u32(static_cast<uint32_t>(rate * channels * 2)) + u16(static_cast<uint16_t>(channels * 2)) + u16(16);
+  w += "data" + u32(bytes);
+  w.append(reinterpret_cast<const char*>(samples.data()), bytes);
+  return w;
+}
+
+// The head of a WAVE file followed by junk.
+std::string BrokenWave() {
+  static const char bytes[] = "RIFF\x10\0\0\0WAVEjunkjunkjunk";
+  return std::string(bytes, sizeof bytes - 1);
+}
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class TEnvSetting {
+public:
+  TEnvSetting(const char* name, const std::string& value) : Name(name) {
+    if (const char* old = std::getenv(name)) Old = std::make_unique<std::string>(old);
+    setenv(name, value.c_str(), 1);
+  }
+  ~TEnvSetting() {
+    if (Old)
+      setenv(Name, Old->c_str(), 1);
+    else
+      unsetenv(Name);
+  }
+
+private:
+  const char* Name;
+  std::unique_ptr<std::string> Old;
+};
+
+class SdlSound : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = MakeTempFolder();
+    ASSERT_FALSE(Folder.empty());
+    OutFile = Folder + "mix.raw";
+    Driver = std::make_unique<TEnvSetting>("SDL_AUDIODRIVER", "disk");
+    File = std::make_unique<TEnvSetting>("SDL_DISKAUDIOFILE", OutFile);
+    Sound = std::make_unique<TSdlSound>();
+    ASSERT_TRUE(Sound->Audible()) << SDL_GetError();
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&Rate, &format, &Channels), 1);
+    ASSERT_EQ(format, AUDIO_S16SYS) << "the fixtures are written in the mixer's own format";
+  }
+  void TearDown() override {
+    Sound.reset();
+    RemoveTree(Folder);
+  }
+
+  // A burst of white noise (fixed seed) of the given length, in the mixer's format.
+  std::string Noise(int ms, int amplitude, uint32_t seed = 7) {
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> d(-amplitude, amplitude);
+    std::vector<int16_t> s(static_cast<size_t>(Rate) * ms / 1000 * Channels);
+    for (int16_t& v : s) v = static_cast<int16_t>(d(gen));
+    Expected.assign(s.begin(), s.end());
+    return MakeWave(s, Rate, Channels);
+  }
+  // A burst of one constant level: whatever copies overlap, the mix's sample sum is exactly additive.
+  std::string Level(int ms, int16_t level) {
+    std::vector<int16_t> s(static_cast<size_t>(Rate) * ms / 1000 * Channels, level);
+    Expected.assign(s.begin(), s.end());
+    return MakeWave(s, Rate, Channels);
+  }
+  int Buffer(const std::string& wave) {
+    std::string error;
+    const int h = Sound->CreateBuffer(wave, error);
+    EXPECT_GT(h, 0) << error;
+    return h;
+  }
+  void WaitUntilQuiet(int extraMs = 150) {
+    for (int i = 0; i < 400 && Mix_Playing(-1) > 0; ++i) SDL_Delay(5);
+    SDL_Delay(static_cast<Uint32>(extraMs));
+  }
+  // Closes the device, which flushes the file, and reads back what was mixed.
+  std::vector<int16_t> Mixed() {
+    Sound.reset();
+    std::string raw;
+    EXPECT_TRUE(ReadWholeFile(OutFile, raw));
+    std::vector<int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    return s;
+  }
+  static double Energy(const std::vector<int16_t>& s, size_t from = 0) {
+    double e = 0;
+    for (size_t i = from; i < s.size(); ++i) e += static_cast<double>(s[i]) * s[i];
+    return e;
+  }
+  static double Sum(const std::vector<int16_t>& s) {
+    double t = 0;
+    for (int16_t v : s) t += v;
+    return t;
+  }
+
+  std::string Folder, OutFile;
+  std::unique_ptr<TEnvSetting> Driver, File;
+  std::unique_ptr<TSdlSound> Sound;
+  int Rate = 0, Channels = 0;
+  std::vector<int16_t> Expected;
+};
+
+TEST_F(SdlSound, PlayedEffectReachesTheMixWhole) {
+  const int h = Buffer(Noise(120, 8000));
+  Sound->Play(h, false);
+  WaitUntilQuiet();
+  const double want = Energy(Expected);
+  const double got = Energy(Mixed());
+  EXPECT_NEAR(got / want, 1.0, 0.02);
+}
+
+TEST_F(SdlSound, NothingPlayedMixesSilence) {
+  Buffer(Noise(120, 8000));
+  WaitUntilQuiet();
+  EXPECT_EQ(Energy(Mixed()), 0.0);
+}
+
+TEST_F(SdlSound, TwoOverlappingCopiesAreBothHeard) {
+  const int h = Buffer(Noise(200, 6000));
+  Sound->Play(h, false);
+  SDL_Delay(30);  // the second blast comes while the first still sounds
+  Sound->Play(h, false);
+  EXPECT_EQ(Sound->PlayingCopies(h), 2);
+  WaitUntilQuiet();
+  // One copy alone gives the burst's energy; two that overlap give at least twice as much.
+  EXPECT_GE(Energy(Mixed()) / Energy(Expected), 1.9);
+}
+
+TEST_F(SdlSound, CopiesBeyondTheFirstChannelsAreAllMixed) {
+  const int copies = 20;
+  ASSERT_LT(Sound->ChannelCount(), copies) << "the mixer must start with fewer channels than copies";
+  const int h = Buffer(Level(150, 400));
+  for (int i = 0; i < copies; ++i) Sound->Play(h, false);
+  EXPECT_EQ(Sound->PlayingCopies(h), copies);
+  EXPECT_GE(Sound->ChannelCount(), copies);
+  WaitUntilQuiet();
+  EXPECT_NEAR(Sum(Mixed()) / Sum(Expected), copies, 0.05);
+}
+
+TEST_F(SdlSound, LoopingBufferLoopsRestartsAndStops) {
+  const int h = Buffer(Noise(50, 6000));
+  Sound->Play(h, true);
+  Sound->Play(h, true);  // a second start restarts the loop rather than adding a copy
+  EXPECT_EQ(Sound->PlayingCopies(h), 1);
+  SDL_Delay(400);
+  Sound->Stop(h);
+  EXPECT_EQ(Sound->PlayingCopies(h), 0);
+  SDL_Delay(200);
+  const std::vector<int16_t> mix = Mixed();
+  // About eight rounds of a 50 ms loop in 400 ms; a loop that did not repeat would give one.
+  EXPECT_GE(Energy(mix) / Energy(Expected), 5.0);
+  // The last 100 ms came after the stop: silence.
+  const size_t tail = static_cast<size_t>(Rate) * Channels / 10;
+  ASSERT_GT(mix.size(), tail);
+  EXPECT_EQ(Energy(mix, mix.size() - tail), 0.0);
+}
+
+TEST_F(SdlSound, StopHaltsEveryCopyOfTheBufferOnly) {
+  const int a = Buffer(Noise(1000, 3000, 1));
+  const int b = Buffer(Noise(1000, 3000, 2));
+  for (int i = 0; i < 3; ++i) Sound->Play(a, false);
+  Sound->Play(b, false);
+  Sound->Stop(a);
+  EXPECT_EQ(Sound->PlayingCopies(a), 0);
+  EXPECT_EQ(Sound->PlayingCopies(b), 1);
+  Sound->FreeBuffer(b);
+  EXPECT_EQ(Mix_Playing(-1), 0) << "freeing a buffer stops it first";
+}
+
+TEST_F(SdlSound, BytesThatAreNoWaveAreRefused) {
+  std::string error;
+  EXPECT_EQ(Sound->CreateBuffer(BrokenWave(), error), 0);
+  EXPECT_FALSE(error.empty());
+}
+
+// Without a usable device: the output is silent, but hands out buffers and refuses broken ones just
+// as an audible one does, so the game's sound lists behave the same.
+TEST(SdlSoundSilent, NoUsableDeviceRunsSilentWithTheSameAnswers) {
+  const std::string wave = MakeWave(std::vector<int16_t>(4410, 1000), 44100, 1);
+  struct TCase {
+    const char* Why;
+    const char* Driver;
+    const char* File;
+  };
+  const TCase cases[] = {
+      {"no audio driver at all", "no-such-driver", ""},
+      {"a device that fails to open", "disk", "/nonexistent-folder/mix.raw"},
+  };
+  for (const TCase& c : cases) {
+    TEnvSetting driver("SDL_AUDIODRIVER", c.Driver);
+    TEnvSetting file("SDL_DISKAUDIOFILE", c.File);
+    {
+      TSdlSound sound;
+      EXPECT_FALSE(sound.Audible()) << c.Why;
+      std::string error;
+      const int h = sound.CreateBuffer(wave, error);
+      EXPECT_GT(h, 0) << c.Why << ": " << error;
+      sound.Play(h, false);
+      sound.Play(h, true);
+      sound.Stop(h);
+      sound.FreeBuffer(h);
+      EXPECT_EQ(sound.CreateBuffer(BrokenWave(), error), 0) << c.Why;
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << c.Why << ": the audio subsystem is left as found";
+  }
+}
+
+}  // namespace
