@@ -98,6 +98,8 @@ public:
   // Escape, a window closed by the window manager, SIGTERM: save the table and close.
   void Shutdown();
   void SetTimerEnabled(bool on);
+  // The configuration file and the score file live in the user folder (see TPlatform::UserFolder).
+  std::string UserFolder() const;
   std::string ConfigFileName() const;
   std::string ScoreFileName() const;
   // The platform's error box for an error that ends a handler.

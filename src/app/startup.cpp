@@ -24,8 +24,9 @@ TGame::~TGame() {
   LoopList.Clear();
 }
 
-std::string TGame::ConfigFileName() const { return AppFolder + "glintfall.ini"; }
-std::string TGame::ScoreFileName() const { return AppFolder + "scores.dat"; }
+std::string TGame::UserFolder() const { return Platform.UserFolder.empty() ? AppFolder : Platform.UserFolder; }
+std::string TGame::ConfigFileName() const { return UserFolder() + "glintfall.ini"; }
+std::string TGame::ScoreFileName() const { return UserFolder() + "scores.dat"; }
 
 void TGame::ShowError(const std::string& text) { Platform.Dialogs.ShowMessage(text); }
 

@@ -82,4 +82,7 @@ struct TPlatform {
   IInput& Input;
   IClock& Clock;
   std::string AppFolder;  // the program's folder, ending with '/'
+  // Where the configuration file and "scores.dat" live, ending with '/': the program's folder when it
+  // is writable, otherwise the user's data folder for the game. Empty means AppFolder.
+  std::string UserFolder = {};
 };

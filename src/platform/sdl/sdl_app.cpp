@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "platform/sdl/key_map.h"
+#include "platform/user_folder.h"
 
 namespace {
 
@@ -22,12 +23,23 @@ std::string BaseFolder() {
   return folder;
 }
 
+// The user's data folder for the game, made on demand; empty when none can be made.
+std::string PrefFolder() {
+  char* pref = SDL_GetPrefPath("glintfall", "Glintfall");
+  std::string folder = pref ? pref : "";
+  SDL_free(pref);
+  return folder;
+}
+
 }  // namespace
 
 TSdlApp::TSdlApp(const std::string& appFolder) : Dialogs(Display) {
   Dialogs.SetHost(this);
-  Game = std::make_unique<TGame>(
-      TPlatform{Display, Dialogs, Sound, Input, Clock, appFolder.empty() ? BaseFolder() : appFolder});
+  const std::string folder = appFolder.empty() ? BaseFolder() : appFolder;
+  // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
+  const bool writable = FolderWritable(folder);
+  const std::string user = ChooseUserFolder(folder, writable, writable ? "" : PrefFolder(), "glintfall.ini");
+  Game = std::make_unique<TGame>(TPlatform{Display, Dialogs, Sound, Input, Clock, folder, user});
 }
 
 TSdlApp::~TSdlApp() {
