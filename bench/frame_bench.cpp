@@ -35,8 +35,8 @@ struct TBusyScene {
       for (int r = 0; r < TGameContents::Rows; ++r) G.Playfield->Cells[c][r] = 1 + (c * 3 + r * 5) % 8;
     const TPictureItem* fragment = &G.Image("blockcluster");
     for (int i = 0; i < 300; ++i) {
-      auto* s = G.DXSpriteEngine.Add<TBlockClusterSprite>(TBlockClusterSprite::DrawOrder, G.Random, 100 + (i * 7) % 200,
-                                                           20 + (i * 13) % 440);
+      const int x = 100 + (i * 7) % 200, y = 20 + (i * 13) % 440;
+      auto* s = G.DXSpriteEngine.Add<TBlockClusterSprite>(TBlockClusterSprite::DrawOrder, G.Random, x, y);
       s->Image = fragment;
       s->Width = fragment->Width();
       s->Height = fragment->Height();

@@ -72,6 +72,51 @@ void TGame::ShowHelp() {
   AttractTimer = 1000;
 }
 
+namespace {
+
+// The combo window in seconds with one decimal; a value halfway between tenths goes to the even tenth.
+std::string ComboTimerText(int comboTimer) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", RoundEven(comboTimer / 10.0) / 10.0);
+  return buf;
+}
+
+// Each marker's middle sits on the top edge of its row.
+void DrawStackMarkers(TGame& g, TSurface& s) {
+  const auto marker = [&](const char* name, int row) {
+    const TPictureItem& m = g.Image(name);
+    m.Draw(s, g.WellRect.Right, g.WellRect.Top + 20 * row - m.Height() / 2, 0);
+  };
+  marker("brickmax", g.PeakRow);
+  marker("brickcur", g.TopRow);
+  // The row the stack must sink to, shown only while the cleanup bonus can still be won.
+  const int d = g.CurrentOptions.Difficulty;
+  if (g.PeakRow < 7 - d) marker("bricktarget", d + 17);
+}
+
+void DrawStatusLines(TGame& g, TSurface& s, const TPictureItem& font) {
+  const int x = g.StatusBox.Right - 10, step = RoundEven(1.2 * CharHeight(font));
+  int y = g.StatusBox.Top + 40;
+  DrawTextAligned(s, x, y, AlignRight, font, "Score : " + IntToStr(g.ShownScore));
+  y += step;
+  DrawTextAligned(s, x, y, AlignRight, font, "Lines :" + IntToStr(g.TotalLines));
+  if (!g.CurrentOptions.ColorRules) return;
+  y += step;
+  const int percent = RoundEven(g.ColorProgress * 100.0 / 25);
+  DrawTextAligned(s, x, y, AlignRight, font, "Colors :" + IntToStr(percent) + " %");
+}
+
+// Colour 1 rightmost; a colour not blasted since the last new colour shows as the grey block.
+void DrawSwatches(TGame& g, TSurface& s) {
+  for (int i = std::min(g.CurrentOptions.ColorCount, 7); i >= 1; --i) {
+    const int index = g.ColorCleared[static_cast<size_t>(i)];
+    if (index >= 0 && index < g.ImageList.Count())
+      g.ImageList[index].Draw(s, g.StatusBox.Right - RoundEven((i + 0.5) * 20), g.StatusBox.Top + 10, 0);
+  }
+}
+
+} // namespace
+
 void TGame::DrawCombo() {
   TSurface& s = Platform.Display.Surface();
   const TPictureItem& on = Image("texton");
@@ -79,55 +124,35 @@ void TGame::DrawCombo() {
   const std::string word = "COMBO";
   const int lit = std::max(0, std::min(ComboCount, 5));
   const TRect& box = BlitzBonusBox;
+  // The word and the timer below it form one block, centred in the box.
   const int x1 = RoundEven(box.Left + (box.Right - box.Left - 5 * cw) / 2.0);
   const int y1 = RoundEven(box.Top + (box.Bottom - box.Top - (2 * ch + 1)) / 2.0);
   DrawText(s, x1, y1, on, word.substr(0, static_cast<size_t>(lit)));
   DrawText(s, x1 + cw * lit, y1, Image("textoff"), word.substr(static_cast<size_t>(lit)));
-  // Tenths of the 1000-lag-unit window; a value halfway between tenths rounds to the even tenth.
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", RoundEven(ComboTimer / 10.0) / 10.0);
-  const std::string t = buf;
-  DrawText(s, RoundEven((box.Right - box.Left - cw * static_cast<double>(t.size())) / 2 + box.Left), y1 + ch + 1, on, t);
+  const std::string t = ComboTimerText(ComboTimer);
+  const int tx = RoundEven((box.Right - box.Left - cw * static_cast<double>(t.size())) / 2 + box.Left);
+  DrawText(s, tx, y1 + ch + 1, on, t);
 }
 
 void TGame::DrawSaves() {
   const TPictureItem& brick = Image("brick");
   const int w = WellRect.Right - WellRect.Left;
   if (w <= 0) return;
+  // Ten bricks across the top of the well, wrapping when the well is narrower than ten cells.
   for (int i = 0; i < 10; ++i)
     if (Saves[static_cast<size_t>(i)] != 0)
-      brick.Draw(Platform.Display.Surface(), WellRect.Left + (20 * i) % w, WellRect.Top + brick.Height() * ((20 * i) / w),
-                 0);
+      brick.Draw(Platform.Display.Surface(), WellRect.Left + (20 * i) % w,
+                 WellRect.Top + brick.Height() * ((20 * i) / w), 0);
 }
 
 void TGame::DrawHud() {
   TSurface& s = Platform.Display.Surface();
   const TPictureItem& font = Image("texton");
-  const int ch = CharHeight(font);
   DrawText(s, NextBlockBox.Left + 10, NextBlockBox.Top + 10, font, "Next :");
-  const auto marker = [&](const char* name, int row) {
-    const TPictureItem& m = Image(name);
-    m.Draw(s, WellRect.Right, WellRect.Top + 20 * row - m.Height() / 2, 0);
-  };
-  marker("brickmax", PeakRow);
-  marker("brickcur", TopRow);
-  const int d = CurrentOptions.Difficulty;
-  if (PeakRow < 7 - d) marker("bricktarget", d + 17);
-  const int x = StatusBox.Right - 10;
-  int y = StatusBox.Top + 40;
-  DrawTextAligned(s, x, y, AlignRight, font, "Score : " + IntToStr(ShownScore));
-  y += RoundEven(1.2 * ch);
-  DrawTextAligned(s, x, y, AlignRight, font, "Lines :" + IntToStr(TotalLines));
-  if (CurrentOptions.ColorRules) {
-    y += RoundEven(1.2 * ch);
-    DrawTextAligned(s, x, y, AlignRight, font, "Colors :" + IntToStr(RoundEven(ColorProgress * 100.0 / 25)) + " %");
-  }
-  if (CurrentOptions.ColorRules && (GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving))
-    for (int i = std::min(CurrentOptions.ColorCount, 7); i >= 1; --i) {
-      const int idx = ColorCleared[static_cast<size_t>(i)];
-      if (idx >= 0 && idx < ImageList.Count())
-        ImageList[idx].Draw(s, StatusBox.Right - RoundEven((i + 0.5) * 20), StatusBox.Top + 10, 0);
-    }
+  DrawStackMarkers(*this, s);
+  DrawStatusLines(*this, s, font);
+  const bool running = GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving;
+  if (CurrentOptions.ColorRules && running) DrawSwatches(*this, s);
   DrawCombo();
 }
 

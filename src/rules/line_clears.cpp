@@ -24,6 +24,18 @@ int FilledCells(const TGameContents& well, int row) {
   return count;
 }
 
+// Points for n rows at once, and what four or more rows bring besides.
+void RewardRows(TGame& g, int n, int highest) {
+  if (n == 0) return;
+  g.AddScore(RoundEven(RowPoints(n) * g.LevelFactor), 5, highest, true);
+  if (n == 3) AddShapeWeight(1, g.CurrentOptions);
+  if (n < 4) return;
+  g.AddSave();
+  if (g.CurrentOptions.ShapeCount < ShapeTotal) ++g.CurrentOptions.ShapeCount;
+  AddShapeWeight(2, g.CurrentOptions);
+  if (n >= 5) g.AddBonus("STRONGER THAN VANTOR", n * 1000);
+}
+
 } // namespace
 
 int TGame::CheckLines() {
@@ -42,19 +54,13 @@ int TGame::CheckLines() {
       if (count > 0) TopRow = r;
     }
   if (TopRow < PeakRow) PeakRow = TopRow;
+  // A stack that once stood at least 18 + d rows high and is now at most 7 - d rows high.
   const int d = CurrentOptions.Difficulty;
   if (PeakRow < 7 - d && TopRow >= 17 + d) {
     AddBonus("Cleanup bonus", 5000);
     PeakRow = TopRow;
   }
-  if (n > 0) AddScore(RoundEven(RowPoints(n) * LevelFactor), 5, highest, true);
-  if (n == 3) AddShapeWeight(1, CurrentOptions);
-  if (n >= 4) {
-    AddSave();
-    if (CurrentOptions.ShapeCount < ShapeTotal) ++CurrentOptions.ShapeCount;
-    AddShapeWeight(2, CurrentOptions);
-  }
-  if (n >= 5) AddBonus("STRONGER THAN VANTOR", n * 1000);
+  RewardRows(*this, n, highest);
   if (n > 0) {
     if (n == PieceExtent && n >= 2) AddSave();
     TotalLines += n;

@@ -64,8 +64,8 @@ bool MatchTargetShape(const std::vector<std::pair<int, int>>& cells, int shape, 
   return flipped == *p;
 }
 
-TTargetShapeSprite::TTargetShapeSprite(TSpriteEngine& engine, double x, double y, int lifetime, int targetShape,
-                                       int difficulty, const TPictureItem* image)
+TTargetShapeSprite::TTargetShapeSprite(TSpriteEngine& engine, double x, double y, int lifetime,
+                                       int targetShape, int difficulty, const TPictureItem* image)
     : TImageSprite(engine), Difficulty(difficulty), TargetShape(targetShape), Lifetime(lifetime) {
   X = x;
   Y = y;
@@ -95,7 +95,9 @@ void TTargetShapeSprite::Render() {
     }
 }
 
-TTargetShapeSprite* NewTargetShapeSprite(TGame& game, int x, int y, int difficulty, int targetShape, int lifetime) {
-  return game.DXSpriteEngine.Add<TTargetShapeSprite>(TargetShapeDrawOrder, x, y, lifetime, targetShape, difficulty,
-                                                     &game.Image("blockcluster"));
+TTargetShapeSprite* NewTargetShapeSprite(TGame& game, int x, int y, int difficulty, int targetShape,
+                                         int lifetime) {
+  const TPictureItem* image = &game.Image("blockcluster");
+  return game.DXSpriteEngine.Add<TTargetShapeSprite>(TargetShapeDrawOrder, x, y, lifetime, targetShape,
+                                                     difficulty, image);
 }

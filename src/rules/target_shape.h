@@ -40,4 +40,5 @@ public:
 inline constexpr int TargetShapeDrawOrder = 5;
 
 // Shows the target shape of the difficulty centred on x with its top at y, for lifetime lag units.
-TTargetShapeSprite* NewTargetShapeSprite(TGame& game, int x, int y, int difficulty, int targetShape, int lifetime);
+TTargetShapeSprite* NewTargetShapeSprite(TGame& game, int x, int y, int difficulty, int targetShape,
+                                         int lifetime);

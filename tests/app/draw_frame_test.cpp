@@ -246,10 +246,13 @@ TEST_P(ComboDisplay, WordAndTimerAreCentredInTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(App, ComboDisplay,
-                         testing::Values(TComboCase{0, 0, "COMBO", "0.0"}, TComboCase{1, 1000, "*OMBO", "10.0"},
-                                         TComboCase{2, 940, "**MBO", "9.4"}, TComboCase{4, 80, "****O", "0.8"},
-                                         TComboCase{3, 945, "***BO", "9.4"}, TComboCase{3, 955, "***BO", "9.6"},
-                                         TComboCase{0, 5, "COMBO", "0.0"}, TComboCase{0, 15, "COMBO", "0.2"},
+                         testing::Values(TComboCase{0, 0, "COMBO", "0.0"},
+                                         TComboCase{1, 1000, "*OMBO", "10.0"},
+                                         TComboCase{2, 940, "**MBO", "9.4"},
+                                         TComboCase{4, 80, "****O", "0.8"},
+                                         TComboCase{3, 945, "***BO", "9.4"},
+                                         TComboCase{3, 955, "***BO", "9.6"}, TComboCase{0, 5, "COMBO", "0.0"},
+                                         TComboCase{0, 15, "COMBO", "0.2"},
                                          TComboCase{0, 999, "COMBO", "10.0"}));
 
 TEST_F(Frame, SaveBricksRunAlongTheTopOfTheWellAndWrap) {
@@ -336,8 +339,7 @@ TEST(ScrambleText, UnscramblingRaisesEachCodeOneStepMoreThanTheLast) {
   const std::string zeros(300, '\0');
   const std::string raised = TGame::UnscrambleText(zeros);
   for (size_t i = 1; i < raised.size(); ++i)
-    EXPECT_EQ((static_cast<unsigned char>(raised[i]) - static_cast<unsigned char>(raised[i - 1]) + 256) % 256, 1)
-        << i;
+    EXPECT_EQ(static_cast<unsigned char>(raised[i] - raised[i - 1]), 1) << i;
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   EXPECT_EQ(TGame::UnscrambleText(TGame::ScrambleText(all)), all);

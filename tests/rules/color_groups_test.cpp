@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TGroupSizeCase{"TwelveGiveASaveOnMedium", 2, {"111111....", "111111...."}, 1, 1},
                     TGroupSizeCase{"ElevenGiveNoSaveOnMedium", 2, {"11111.....", "111111...."}, 1, 0},
                     TGroupSizeCase{"NineStayOnHard", 3, {"111.......", "111111...."}, 0, 0},
-                    TGroupSizeCase{"FifteenGiveASaveOnHard", 3, {"11111.....", "11111.....", "11111....."}, 1, 1}),
+                    TGroupSizeCase{"FifteenGiveASaveOnHard", 3, {"11111.....", "11111.....", "11111....."}, 1,
+                                   1}),
     [](const testing::TestParamInfo<TGroupSizeCase>& i) { return std::string(i.param.Name); });
 
 TEST(ColorGroups, TheGroupMetFirstInTheBottomUpRightToLeftScanScoresOnceTheNextTwice) {
@@ -153,12 +154,13 @@ TEST_P(ShapeBonus, AGroupInTheTargetShapeEarnsTheDifficultysBonus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ShapeBonus,
-                         testing::Values(TShapeBonusCase{1, 2, {"111.......", "111......."}, "EASY SHAPE BONUS", 3000},
-                                         TShapeBonusCase{2, 1, {"111.......", "1.1.......", "111......."},
-                                                         "MEDIUM SHAPE BONUS", 4000},
-                                         TShapeBonusCase{3, 2, {"1.1.1.....", "11111.....", ".1.1......"},
-                                                         "HARD SHAPE BONUS", 5000}));
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ShapeBonus,
+    testing::Values(TShapeBonusCase{1, 2, {"111.......", "111......."}, "EASY SHAPE BONUS", 3000},
+                    TShapeBonusCase{2, 1, {"111.......", "1.1.......", "111......."}, "MEDIUM SHAPE BONUS",
+                                    4000},
+                    TShapeBonusCase{3, 2, {"1.1.1.....", "11111.....", ".1.1......"}, "HARD SHAPE BONUS",
+                                    5000}));
 
 TEST(ColorGroups, AGroupOutOfShapeEarnsNoShapeBonus) {
   TRuleGame r(1);
@@ -225,7 +227,11 @@ TEST(CheckBoard, AChainOfThreePassesMultipliesAnnouncesAndGrantsSaves) {
              "1111112234"});
   const std::vector<TPass> passes = {
       {2, {"PURE HAND BONUS"}, 2250, 0, {"..3434....", "34222234..", "aaaaaa2234"}},
-      {3, {"PURE HAND BONUS", "CHAIN REACTION"}, 2250 + 2 * 2250, 1, {"..........", "..343434..", "34bbbbbb34"}},
+      {3,
+       {"PURE HAND BONUS", "CHAIN REACTION"},
+       2250 + 2 * 2250,
+       1,
+       {"..........", "..343434..", "34bbbbbb34"}},
       {4, {"2xCHAIN REACTION"}, 2250 + 2 * 2250 + 3 * 100, 2, {"..........", "..........", "cdcdcdcdcd"}},
       {0, {}, 2250 + 2 * 2250 + 3 * 100, 2, {"..........", "..........", ".........."}},
   };
@@ -281,7 +287,8 @@ TEST_P(VantorChain, RowsAloneStillMakeChainsThatMultiplyAndAnnounce) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, VantorChain,
                          testing::Values(TVantorCase{1, nullptr, 0}, TVantorCase{2, "CHAIN REACTION", 1},
-                                         TVantorCase{3, "2xCHAIN REACTION", 1}, TVantorCase{4, "3xCHAIN REACTION", 1},
+                                         TVantorCase{3, "2xCHAIN REACTION", 1},
+                                         TVantorCase{4, "3xCHAIN REACTION", 1},
                                          TVantorCase{5, "SUPER CHAIN REACTION", 1},
                                          TVantorCase{7, "SUPER CHAIN REACTION", 1}));
 

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRowsCase{"BottomRowUnderAStackOfEleven", {Full}, 13, 1, 1, 1, 23, 100, {}, 0, 10, {}},
         TRowsCase{"BottomRowUnderAStackOfTwelve", {Full}, 12, 1, 1, 1, 23, 100, {}, 0, 10,
                   {{"Ground zero bonus", 2000}}},
-        TRowsCase{"ARowAboveTheBottomIsNoGroundZero", {Full, "1........."}, 5, 1, 1, 1, 22, 100, {}, 0, 10, {}},
+        TRowsCase{"ARowAboveTheBottomIsNoGroundZero", {Full, "1........."}, 5, 1, 1, 1, 22, 100, {}, 0, 10,
+                  {}},
         TRowsCase{"FiveRowsAreStrongerThanVantor",
                   {Full, Full, "1111.11111", Full, Full, Full},
                   24, 1, 1, 5, 18, 2000, {{5, 18, 2000}}, 1, 11,
@@ -185,12 +186,13 @@ TEST_P(RowShapeWeights, ThreeRowsAddOneToEveryShapeWeightFourOrMoreAddTwo) {
   r.G.CurrentOptions.ShapeWeights = BaseShapeWeights;
   r.SetWell(TWell(static_cast<size_t>(c.Rows), Full));
   r.G.CheckLines();
-  for (int s = 1; s <= ShapeTotal; ++s) EXPECT_EQ(r.G.CurrentOptions.ShapeWeights[s], BaseShapeWeights[s] + c.Added);
+  for (int s = 1; s <= ShapeTotal; ++s)
+    EXPECT_EQ(r.G.CurrentOptions.ShapeWeights[s], BaseShapeWeights[s] + c.Added) << s;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RowShapeWeights,
-                         testing::Values(TWeightCase{1, 0}, TWeightCase{2, 0}, TWeightCase{3, 1}, TWeightCase{4, 2},
-                                         TWeightCase{6, 2}));
+                         testing::Values(TWeightCase{1, 0}, TWeightCase{2, 0}, TWeightCase{3, 1},
+                                         TWeightCase{4, 2}, TWeightCase{6, 2}));
 
 struct TSpeedCase {
   int SpeedLinesBefore;
@@ -214,7 +216,7 @@ TEST_P(SpeedLines, MoreThanTenRowsStepTheSpeedUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, SpeedLines,
-                         testing::Values(TSpeedCase{9, 1, 10, 0}, TSpeedCase{10, 1, 1, 1}, TSpeedCase{8, 4, 2, 1},
-                                         TSpeedCase{0, 4, 4, 0}));
+                         testing::Values(TSpeedCase{9, 1, 10, 0}, TSpeedCase{10, 1, 1, 1},
+                                         TSpeedCase{8, 4, 2, 1}, TSpeedCase{0, 4, 4, 0}));
 
 } // namespace

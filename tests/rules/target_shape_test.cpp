@@ -169,7 +169,8 @@ TEST_F(TargetShapeSprite, DrawsThePatternRowsAsColumnsInTenPixelBlocks) {
   for (int k = 0; k < 5; ++k)
     for (int r = 0; r < 3; ++r) {
       const TColor inside = Screen.GetPixel(22 + r * 10 + 5, 10 + k * 10 + 5);
-      EXPECT_EQ(inside != 0, expected[static_cast<size_t>(k)][static_cast<size_t>(r)] == '#') << r << "," << k;
+      const bool block = expected[static_cast<size_t>(k)][static_cast<size_t>(r)] == '#';
+      EXPECT_EQ(inside != 0, block) << r << "," << k;
     }
   EXPECT_EQ(Screen.GetPixel(22, 10), MakeColor(200, 0, 0));
   EXPECT_EQ(Screen.GetPixel(21, 10), 0u);

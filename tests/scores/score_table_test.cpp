@@ -52,9 +52,15 @@ TEST_P(ScoreTableLine, TextsStandInTheirColumns) {
 INSTANTIATE_TEST_SUITE_P(
     Scores, ScoreTableLine,
     testing::Values(
-        TLineCase{"Medium", {"ACE", 950, 37, 48, 2}, {{"ACE", 90}, {"950", 152}, {"Medium", 212}, {"37", 292}, {"48%", 350}}},
-        TLineCase{"VantorHasNoColours", {"Zed", 7, 120, 0, 0}, {{"Zed", 90}, {"7", 162}, {"Vantor", 212}, {"120", 287}, {"---", 350}}},
-        TLineCase{"Hard", {"Bo", 12345, 5, 300, 3}, {{"Bo", 100}, {"12345", 142}, {"Hard", 222}, {"5", 297}, {"300%", 345}}},
+        TLineCase{"Medium",
+                  {"ACE", 950, 37, 48, 2},
+                  {{"ACE", 90}, {"950", 152}, {"Medium", 212}, {"37", 292}, {"48%", 350}}},
+        TLineCase{"VantorHasNoColours",
+                  {"Zed", 7, 120, 0, 0},
+                  {{"Zed", 90}, {"7", 162}, {"Vantor", 212}, {"120", 287}, {"---", 350}}},
+        TLineCase{"Hard",
+                  {"Bo", 12345, 5, 300, 3},
+                  {{"Bo", 100}, {"12345", 142}, {"Hard", 222}, {"5", 297}, {"300%", 345}}},
         // A text wider than its column: the halving truncates toward zero, so -15 div 2 moves 7 left, not 8.
         TLineCase{"LongPointsTruncateTowardZero", {"", -2147483647 - 1, 0, 4, 1}, {{"-2147483648", 113}}},
         TLineCase{"UnknownLevelIsBlank", {"Ann", 50, 2, 9, 7}, {{"Ann", 90}, {"      ", 212}, {"9%", 355}}}),
@@ -64,7 +70,8 @@ TEST_F(ScoreTable, LinesFollowEachOtherSeventeenPixelsApart) {
   TScoreList list;
   for (int i = 0; i < 4; ++i) list.push_back({std::string(1, static_cast<char>('A' + i)), 10 * i, 0, 0, 1});
   DrawScoreTable(Screen, list, Font, -1);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Read(110, 39 + 17 * i, "A"), std::string(1, static_cast<char>('A' + i)));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Read(110, 39 + 17 * i, "A"), std::string(1, static_cast<char>('A' + i))) << i;
 }
 
 TEST_F(ScoreTable, TheHighlightedLineIsDrawnASecondTimeAdditively) {
