@@ -51,8 +51,8 @@ TSmokeSprite::TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int
   Height = Image ? Image->Height() : 0;
 }
 
-TSmokeSprite::TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int lifetime, int number,
-                           double vx, double vy)
+TSmokeSprite::TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int lifetime,
+                           int number, double vx, double vy)
     : TSmokeSprite(engine, game, x, y, maxSize, number) {
   Lifetime = lifetime;
   Remaining = lifetime;

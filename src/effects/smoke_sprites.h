@@ -36,8 +36,8 @@ public:
   // upwards per lag unit.
   TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int number);
   // The same with its own lifetime and velocity.
-  TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int lifetime, int number, double vx,
-               double vy);
+  TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int lifetime, int number,
+               double vx, double vy);
 
   void Advance(int lagCount) override;
   void Render() override;
