@@ -2,20 +2,39 @@
 // screen, so drawn on black), the caterpillar's and bouncing balls' segments and the sniper spot.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "images/images.h"
 
 namespace {
 
+// A few overlapping soft blobs of one colour with a paler heart, fading to black well before the edges:
+// scaled up tenfold it still reads as a puff rather than a disc.
 TCanvas Smoke(TColor color, unsigned seed) {
   const int size = 20;
   TCanvas image(size, size);
+  struct TBlob {
+    double X, Y, Sigma;
+  };
+  TBlob blobs[4];
+  for (int i = 0; i < 4; ++i) {
+    const double a = 2 * std::numbers::pi * (i + ValueNoise(i * 1.7, 0.3, seed)) / 4;
+    const double d = i == 0 ? 0 : 2.2 + 1.5 * ValueNoise(i * 3.1, 1.9, seed);
+    blobs[i] = {10 + d * std::cos(a), 10 + d * std::sin(a), i == 0 ? 4.2 : 3.0 + 0.8 * ValueNoise(i, 5.5, seed)};
+  }
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0, r = std::hypot(dx, dy);
-      double lumps = FractalNoise(x / 4.0, y / 4.0, seed, 3);
-      double f = std::exp(-(r * r) / 34.0) * (0.55 + 0.75 * lumps) * SmoothStep(10, 6.5, r);
-      image.At(x, y) = Plus(Times(color, Clamp01(f)), Times(Rgb(255, 255, 255), 0.25 * std::pow(Clamp01(f), 3)));
+      const double px = x + 0.5, py = y + 0.5;
+      double density = 0;
+      for (const TBlob& b : blobs) {
+        const double dx = px - b.X, dy = py - b.Y;
+        density += std::exp(-(dx * dx + dy * dy) / (2 * b.Sigma * b.Sigma));
+      }
+      const double lumps = FractalNoise(x / 3.5, y / 3.5, seed, 3);
+      const double r = std::hypot(px - 10, py - 10);
+      const double f = (1 - std::exp(-1.1 * density)) * (0.55 + 0.6 * lumps) * SmoothStep(10, 5.0, r);
+      const TColor body = Times(color, Clamp01(f));
+      image.At(x, y) = Plus(body, Times(Rgb(255, 255, 255), 0.35 * std::pow(Clamp01(f), 3)));
     }
   }
   image.ClampAll();
@@ -41,20 +60,47 @@ TCanvas FlashRing() {
   return image;
 }
 
-// A billowing grey-white cloud.
+// A billowing grey-white cloud: a big round body with smaller puffs bulging out of it, lit from above so
+// the tops are white and the undersides grey, with a faint warm glow left in its middle by the flash.
 TCanvas Cloud() {
   const int size = 70;
+  const double c = size / 2.0;
   TCanvas image(size, size);
+  struct TPuff {
+    double X, Y, R;
+  };
+  std::vector<TPuff> puffs = {{c, c, 19}};
+  for (int i = 0; i < 9; ++i) {
+    const double a = 2 * std::numbers::pi * (i + 0.35 * ValueNoise(i * 2.3, 0.7, 41)) / 9;
+    const double d = 12 + 6 * ValueNoise(i * 1.3, 4.1, 43);
+    puffs.push_back({c + d * std::cos(a), c + d * std::sin(a), 8 + 4.5 * ValueNoise(i * 0.9, 2.2, 47)});
+  }
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0, r = std::hypot(dx, dy);
-      double n = FractalNoise(x / 9.0, y / 9.0, 77, 4);
-      double body = SmoothStep(34, 16, r + (n - 0.5) * 14);
-      double f = body * (0.45 + 0.7 * n);
-      TColor c = Mix(Rgb(120, 118, 124), Rgb(245, 245, 250), Clamp01(n * 1.3 - 0.1));
-      image.At(x, y) = Times(c, Clamp01(f));
+      const double px = x + 0.5, py = y + 0.5;
+      // Each puff is a ball; the one standing highest over this pixel shades it, so the puffs show
+      // as bulges with creases between them.
+      double body = 0, lit = 0, height = -1;
+      for (const TPuff& p : puffs) {
+        const double dx = px - p.X, dy = py - p.Y, d = std::hypot(dx, dy);
+        body = std::max(body, SmoothStep(p.R + 2.5, p.R - 4, d));
+        const double h = p.R * p.R - d * d;
+        if (h <= height) continue;
+        height = h;
+        const double nz = std::sqrt(std::max(h, 0.0)) / p.R;
+        // Light from above and a little to the left.
+        lit = Clamp01(-0.35 * dx / p.R - 0.6 * dy / p.R + 0.72 * nz);
+      }
+      const double n = FractalNoise(x / 6.0, y / 6.0, 77, 4);
+      const double edge = SmoothStep(35, 31, std::hypot(px - c, py - c));
+      const double shade = Clamp01(0.1 + 0.95 * lit + 0.45 * (n - 0.5));
+      TColor color = Mix(Rgb(95, 95, 108), Rgb(250, 250, 255), shade);
+      const double warm = std::exp(-std::pow(std::hypot(px - c, py - c) / 11, 2));
+      color = Mix(color, Rgb(255, 214, 160), 0.35 * warm);
+      image.At(x, y) = Times(color, Clamp01(body * edge * (0.7 + 0.45 * n)));
     }
   }
+  image.ClampAll();
   return image;
 }
 
