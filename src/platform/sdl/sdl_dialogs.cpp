@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/game.h"
+#include "platform/sdl/config_dialog_view.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/modal_host.h"
 #include "platform/sdl/sdl_display.h"
@@ -52,10 +53,12 @@ std::string TSdlDialogs::InputBox(const std::string& caption, const std::string&
   return Run(box) ? box.Answer : def;
 }
 
-bool TSdlDialogs::EditOptions(TConfigForm& /*form*/) {
-  // The configuration dialog's ImGui view is built together with its model (TConfigForm); until it
-  // lands, F3 answers as if the player had pressed Cancel, which changes nothing.
-  return false;
+bool TSdlDialogs::EditOptions(TConfigForm& form) {
+  // The dialog draws its own window, in the boxes' loop and with their events.
+  if (!Layer || (Host && Host->QuitRequested())) return false;
+  TConfigDialogView view(form, *Layer, Display);
+  return view.Run([this] { Host ? Host->ModalStep() : StepAlone(); }, [this] { return Host && Host->QuitRequested(); },
+                  [this] { ReleaseHeldKeys(); });
 }
 
 void TSdlDialogs::ProcessEvent(const SDL_Event& event) {
