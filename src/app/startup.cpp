@@ -20,6 +20,8 @@ TGame::TGame(TPlatform platform) : Platform(platform), DXSpriteEngine(nullptr) {
 }
 
 TGame::~TGame() {
+  // The engine outlives the piece references it would clear; nothing needs telling at shutdown.
+  DXSpriteEngine.OnFree = nullptr;
   DXWaveList.Clear();
   LoopList.Clear();
 }

@@ -98,6 +98,7 @@ THeadlessDriver::THeadlessDriver(TTestGame& game, const TDriverSettings& setting
     : T(game), Settings(settings), Random(settings.Seed) {
   Recording.Seed = game.Seed;
   Recording.Options = game.Game->ConfiguredOptions;
+  game.Display.KeepLastFrame = false;
 }
 
 void THeadlessDriver::Plan(TBlockSprite& piece, bool keepRotation) {

@@ -18,7 +18,7 @@ public:
   TSurface& Surface() override { return Screen; }
   void Flip() override {
     ++Flips;
-    LastFrame = Screen;
+    if (KeepLastFrame) LastFrame = Screen;
   }
   bool IsFullScreen() const override { return FullScreen; }
   void Finalize() override { Ready = false; }
@@ -36,6 +36,8 @@ public:
   TSurface Screen{400, 600};
   TSurface LastFrame;
   bool Ready = false, Drawable = true, FullScreen = false, VSync = false, Hidden = false, Closed = false;
+  // Copying every frame is most of a long headless game's cost; drivers that never look turn it off.
+  bool KeepLastFrame = true;
   int Flips = 0, Initializations = 0;
   std::string Caption;
 };
