@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs the built program into a temporary prefix, validates the desktop entry and the AppStream
+# metainfo, checks the layout, and starts the installed copy from a read-only prefix: its scores and
+# configuration must go to the user's data folder, never lost.
+set -euo pipefail
+binary=$1
+build=$(cd "$(dirname "$binary")/.." && pwd)
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+id=io.github.glintfall.Glintfall
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+for f in bin/glintfall lib/glintfall/glintfall lib/glintfall/Skins/Default/block1.bmp \
+         lib/glintfall/Sounds/default/blast.wav lib/glintfall/Music/loop1.wav \
+         share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/64x64/apps/$id.png \
+         share/man/man6/glintfall.6; do
+  [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+[ "$(readlink "$prefix/bin/glintfall")" = "../lib/glintfall/glintfall" ] || { echo "bin link is not relative"; exit 1; }
+
+# A moved prefix still finds its data: the program looks beside itself.
+mv "$prefix" "$work/moved"
+prefix=$work/moved
+printf '[Advanced]\r\nFullScreen=False\r\n' > "$prefix/lib/glintfall/glintfall.ini"
+chmod -R a-w "$prefix"
+export HOME=$work/home XDG_DATA_HOME=$work/home/data
+mkdir -p "$HOME"
+
+inner=$work/inner.sh
+cat > "$inner" <<INNER
+#!/usr/bin/env bash
+set -euo pipefail
+"$prefix/bin/glintfall" 2> "$work/stderr.log" &
+pid=\$!
+wid=\$(timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' | head -n 1)
+sleep 1
+xdotool windowfocus --sync "\$wid"
+xdotool key Escape
+for i in \$(seq 1 40); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+wait \$pid
+INNER
+chmod +x "$inner"
+if [ "$(id -u)" -eq 0 ]; then
+  # Permissions do not bind root; the read-only case is covered by the unit tests of the folder choice.
+  echo "running as root: skipping the read-only start"
+  exit 0
+fi
+xvfb-run -a -s '-screen 0 1024x768x24' "$inner"
+user=$XDG_DATA_HOME/glintfall/Glintfall
+[ -f "$user/glintfall.ini" ] || { echo "configuration was not seeded into $user"; ls -la "$user" || true; exit 1; }
+echo "installed copy ran from a read-only prefix; user folder: $user"
