@@ -41,10 +41,10 @@ int TSdlSound::CreateBuffer(const std::string& wave, std::string& error) {
     }
   } else {
     // Silent, but a broken file must still fail the same way as with a device.
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(ReadFrom(wave), 1, &spec, &data, &length)) {
+    if (!SDL_LoadWAV_RW(ReadFrom(wave), 1, &format, &data, &length)) {
       error = SDL_GetError();
       return 0;
     }
