@@ -23,16 +23,19 @@ static void LoadBuiltinEffects(TWaveList& list) {
 
 void TGame::LoadSoundSet(const std::string& setName) {
   if (DXWaveList.Count() == 0) LoadBuiltinEffects(DXWaveList);
-  for (int i = 0; i < DXWaveList.Count(); ++i) {
-    TWaveItem& item = DXWaveList[i];
-    const std::string path = AppFolder + "Sounds/" + setName + "/" + item.Name + ".wav";
-    std::string error;
-    if (!DXWaveList.LoadFromFile(item, path, error)) throw EGameError(error);
-  }
+  auto fileOf = [&](const TWaveItem& item) { return AppFolder + "Sounds/" + setName + "/" + item.Name + ".wav"; };
   for (int i = 0; i < DXWaveList.Count(); ++i) {
     std::string error;
-    DXWaveList.Restore(DXWaveList[i], error);
+    if (!DXWaveList.LoadFromFile(DXWaveList[i], fileOf(DXWaveList[i]), error)) throw EGameError(error);
   }
+  // Every entry gets its buffer; then the first one the sound output could not play is reported.
+  std::string failure;
+  for (int i = 0; i < DXWaveList.Count(); ++i) {
+    std::string error;
+    if (!DXWaveList.Restore(DXWaveList[i], error) && failure.empty())
+      failure = "Cannot play the sound \"" + ResolvePath(fileOf(DXWaveList[i])) + "\": " + error;
+  }
+  if (!failure.empty()) throw EGameError(failure);
 }
 
 void TGame::PlaySound(const std::string& name) {

@@ -2,6 +2,7 @@
 // parsed form drops trailing comments, repeated keys and unparsed lines and reformats untouched keys.
 #include "platform/ini_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,26 @@ TParsedLine ParseLine(std::string_view line) {
   return {TLineKind::Key, Trim(s.substr(0, eq))};
 }
 
+std::string_view LineText(const std::string& text, const TLine& line) {
+  return std::string_view(text).substr(line.Start, line.End - line.Start);
+}
+
+// A '[' with nothing after it on its line: SimpleIni reads on past the line breaks and takes the section
+// name from the next text that is not blank, up to a ']' on that line.
+bool IsLoneBracket(std::string_view line) { return Trim(line) == "["; }
+
+// The header that starts with the lone '[' of lines[i], as SimpleIni reads it; i moves to its last line.
+TParsedLine MergedHeader(const std::string& text, const std::vector<TLine>& lines, size_t& i) {
+  size_t j = i + 1;
+  while (j < lines.size() && Trim(LineText(text, lines[j])).empty()) ++j;
+  if (j == lines.size()) return {TLineKind::BrokenSection, {}};
+  i = j;
+  std::string_view rest = Trim(LineText(text, lines[j]));
+  size_t close = rest.find(']');
+  if (close == std::string_view::npos) return {TLineKind::BrokenSection, {}};
+  return {TLineKind::Section, Trim(rest.substr(0, close))};
+}
+
 std::string LineBreakOf(const std::string& text, const std::vector<TLine>& lines) {
   if (!lines.empty() && lines.front().Next > lines.front().End)
     return text.substr(lines.front().End, lines.front().Next - lines.front().End);
@@ -95,6 +116,19 @@ std::string LineBreakOf(const std::string& text, const std::vector<TLine>& lines
 
 std::string AppendSection(std::string text, const std::vector<TLine>& lines, const std::string& eol,
                           const std::string& section, const std::string& entry) {
+  // A lone '[' among the last lines would swallow the new header: the section goes before them.
+  size_t tail = lines.size();
+  bool lone = false;
+  while (tail > 0) {
+    std::string_view line = LineText(text, lines[tail - 1]);
+    if (!Trim(line).empty() && !IsLoneBracket(line)) break;
+    lone = lone || IsLoneBracket(line);
+    --tail;
+  }
+  if (lone) {
+    const size_t at = lines[tail].Start;
+    return text.substr(0, at) + "[" + section + "]" + eol + entry + eol + text.substr(at);
+  }
   if (!lines.empty()) {
     const TLine& last = lines.back();
     if (last.Next == last.End) text += eol;
@@ -112,8 +146,10 @@ std::string EditText(const std::string& text, const std::string& section, const 
   bool inSection = false;
   int firstBlock = 0; // 0 before the section's first block, 1 inside it, 2 after it
   const TLine* insertAfter = nullptr;
-  for (const TLine& line : lines) {
-    TParsedLine p = ParseLine(std::string_view(text).substr(line.Start, line.End - line.Start));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    TParsedLine p = ParseLine(LineText(text, lines[i]));
+    if (IsLoneBracket(LineText(text, lines[i]))) p = MergedHeader(text, lines, i);
+    const TLine& line = lines[i];
     if (p.Kind == TLineKind::Section || p.Kind == TLineKind::BrokenSection) {
       inSection = p.Kind == TLineKind::Section && SameName(p.Name, section);
       if (firstBlock == 1) firstBlock = 2;
@@ -163,7 +199,11 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   // Multi-key mode makes GetValue answer the first of repeated keys, as the profile functions do.
   CSimpleIniA ini(false, true, false);
   ini.SetQuotes(false);
-  if (ini.LoadData(CurrentText()) < 0) return def;
+  // SimpleIni stops at a NUL byte, where a write still finds the lines after it: a stray NUL in a
+  // damaged file must not hide the keys that follow.
+  std::string text = CurrentText();
+  std::replace(text.begin(), text.end(), '\0', '?');
+  if (ini.LoadData(text) < 0) return def;
   const char* value = ini.GetValue(section.c_str(), key.c_str(), nullptr);
   return value ? Unquote(value) : def;
 }

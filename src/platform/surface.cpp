@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -90,19 +91,58 @@ void ScaledPass(TSurface& dstSurf, const TRect& dst, const TSurface& src, const 
   }
 }
 
-} // namespace
+// No skin picture comes near this; a damaged header that claims more would have SDL allocate gigabytes
+// before it finds the file too short.
+constexpr int64_t MaxBitmapPixels = 4096 * 4096;
 
-bool TSurface::LoadBMPFile(const std::string& path, std::string& error) {
-  return FromSDLSurface(SDL_LoadBMP(ResolvePath(path).c_str()), *this, error);
+uint32_t LittleEndian(const uint8_t* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
 }
 
-bool TSurface::LoadBMPMemory(const void* data, size_t size, std::string& error) {
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+// Refuses a bitmap whose header claims more pixels than any picture of the game can have. Leaves the
+// stream where it was; headers it does not know are left for SDL to judge.
+bool SizeIsSane(SDL_RWops* rw, std::string& error) {
+  uint8_t h[26] = {};
+  const Sint64 start = SDL_RWtell(rw);
+  const size_t got = SDL_RWread(rw, h, 1, sizeof h);
+  SDL_RWseek(rw, start, RW_SEEK_SET);
+  if (got < sizeof h || h[0] != 'B' || h[1] != 'M') return true;
+  int64_t width = 0, height = 0;
+  if (LittleEndian(h + 14, 4) == 12) {  // the old OS/2 header: 16-bit sizes
+    width = LittleEndian(h + 18, 2);
+    height = LittleEndian(h + 20, 2);
+  } else {
+    width = static_cast<int32_t>(LittleEndian(h + 18, 4));
+    height = static_cast<int32_t>(LittleEndian(h + 22, 4));
+  }
+  if (std::abs(width) * std::abs(height) <= MaxBitmapPixels) return true;
+  error = "the bitmap claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+          "any picture of the game can have";
+  return false;
+}
+
+bool LoadBMP(SDL_RWops* rw, TSurface& out, std::string& error) {
   if (!rw) {
     error = SDL_GetError();
     return false;
   }
-  return FromSDLSurface(SDL_LoadBMP_RW(rw, 1), *this, error);
+  if (!SizeIsSane(rw, error)) {
+    SDL_RWclose(rw);
+    return false;
+  }
+  return FromSDLSurface(SDL_LoadBMP_RW(rw, 1), out, error);
+}
+
+} // namespace
+
+bool TSurface::LoadBMPFile(const std::string& path, std::string& error) {
+  return LoadBMP(SDL_RWFromFile(ResolvePath(path).c_str(), "rb"), *this, error);
+}
+
+bool TSurface::LoadBMPMemory(const void* data, size_t size, std::string& error) {
+  return LoadBMP(SDL_RWFromConstMem(data, static_cast<int>(size)), *this, error);
 }
 
 void TSurface::Fill(TColor c) { std::fill(Data.begin(), Data.end(), c); }

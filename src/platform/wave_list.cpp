@@ -3,10 +3,42 @@
 
 #include <strings.h>
 
+#include <cstdint>
+
 #include "platform/files.h"
 
 bool LooksLikeWave(const std::string& data) {
   return data.size() >= 12 && data.compare(0, 4, "RIFF") == 0 && data.compare(8, 4, "WAVE") == 0;
+}
+
+namespace {
+
+uint32_t LittleEndian(const std::string& data, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(data[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+} // namespace
+
+std::string WaveDamage(const std::string& data) {
+  bool format = false;
+  size_t pos = 12;
+  while (pos + 8 <= data.size()) {
+    const std::string id = data.substr(pos, 4);
+    const uint64_t length = LittleEndian(data, pos + 4, 4);
+    if (id == "fmt ") {
+      if (length < 16 || pos + 8 + length > data.size()) return "its format chunk is cut short";
+      const uint32_t channels = LittleEndian(data, pos + 10, 2), rate = LittleEndian(data, pos + 12, 4);
+      if (channels == 0 || rate == 0 || LittleEndian(data, pos + 20, 2) == 0) return "its format describes no sound";
+      format = true;
+    } else if (id == "data") {
+      // Samples cut short still play as far as they go.
+      return format ? "" : "its samples come before their format";
+    }
+    pos += 8 + length + (length & 1);
+  }
+  return format ? "it holds no samples" : "it has no format chunk";
 }
 
 TWaveList::~TWaveList() { Clear(); }
@@ -38,6 +70,10 @@ bool TWaveList::LoadFromFile(TWaveItem& item, const std::string& path, std::stri
   }
   if (!LooksLikeWave(data)) {
     error = "\"" + path + "\" is not a WAVE file";
+    return false;
+  }
+  if (const std::string damage = WaveDamage(data); !damage.empty()) {
+    error = "\"" + path + "\" is a damaged WAVE file: " + damage;
     return false;
   }
   item.Wave = std::move(data);

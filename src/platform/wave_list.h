@@ -47,3 +47,6 @@ private:
 
 // True when data starts like a RIFF/WAVE file.
 bool LooksLikeWave(const std::string& data);
+// Of a file that looks like a WAVE file: empty when it holds a format and the start of its samples,
+// otherwise what is wrong with it.
+std::string WaveDamage(const std::string& data);

@@ -25,9 +25,17 @@ void LoadImages(TGame& g, const std::string& skin) {
 }
 
 [[noreturn]] void BadValue(const std::string& file, const std::string& key, const std::string& value,
-                           const char* what) {
-  throw EGameError("\"" + ResolvePath(file) + "\": the value \"" + value + "\" of \"" + key + "\" is not " + what +
+                           const std::string& what) {
+  // A damaged file can hold a value of megabytes; the error box quotes its start.
+  const std::string shown = value.size() > 60 ? value.substr(0, 60) + "..." : value;
+  throw EGameError("\"" + ResolvePath(file) + "\": the value \"" + shown + "\" of \"" + key + "\" is not " + what +
                    ".");
+}
+
+// Every box lies on the drawing surface: the well's picture is as large as its box, and text and
+// panels are placed from the boxes' edges.
+bool OnSurface(const TRect& r) {
+  return r.Left >= 0 && r.Top >= 0 && r.Right <= SurfaceWidth && r.Bottom <= SurfaceHeight;
 }
 
 TColor ReadColor(const TIniFile& ini, const std::string& key, const std::string& def) {
@@ -43,7 +51,10 @@ void ReadFontSize(const TIniFile& ini, const std::string& key, std::initializer_
   const std::string v = ini.ReadString("Skin", key, "");
   if (v.empty()) return;
   const auto n = ParseDecimal(v);
-  if (!n || *n <= 0) BadValue(ini.FileName(), key, v, "a positive whole number of pixels");
+  // A cell wider or taller than the surface shows nothing and would overflow the text placement.
+  const int most = width ? SurfaceWidth : SurfaceHeight;
+  if (!n || *n <= 0 || *n > most)
+    BadValue(ini.FileName(), key, v, "a whole number of pixels from 1 to " + std::to_string(most));
   for (TPictureItem* f : fonts)
     if (f) (width ? f->PatternWidth : f->PatternHeight) = *n;
 }
@@ -81,7 +92,10 @@ void TGame::LoadSkin(const std::string& skinName) {
     const std::string v = ini.ReadString("Skin", key, "");
     if (v.empty()) continue;
     const auto box = ParseBox(v);
-    if (!box) BadValue(ini.FileName(), key, v, "a rectangle (left,top,right,bottom) with room inside");
+    if (!box || !OnSurface(*box))
+      BadValue(ini.FileName(), key, v,
+               "a rectangle (left,top,right,bottom) with room inside, within 0,0," + std::to_string(SurfaceWidth) +
+                   "," + std::to_string(SurfaceHeight));
     *field = *box;
   }
   TPictureItem* on = ImageList.Find("texton");
