@@ -16,4 +16,31 @@ if(GLINTFALL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 
   glintfall_fuzz_target(fuzz_scores ${GLINTFALL_ROOT}/src/scores/score_file.cpp
                         ${GLINTFALL_ROOT}/src/scores/high_scores.cpp ${GLINTFALL_ROOT}/src/platform/files.cpp)
+  glintfall_fuzz_target(fuzz_config ${GLINTFALL_ROOT}/src/config/game_options.cpp
+                        ${GLINTFALL_ROOT}/src/platform/ini_file.cpp ${GLINTFALL_ROOT}/src/platform/files.cpp)
+
+  # Targets that drive a whole game: the core and the test doubles, instrumented for coverage. The pixel
+  # loops of the surfaces only get the sanitizers: tracing their every comparison would slow each run
+  # several times over and guide the fuzzer nowhere.
+  set(FUZZ_CORE_SOURCES ${CORE_SOURCES})
+  list(FILTER FUZZ_CORE_SOURCES EXCLUDE REGEX "/src/platform/surface\\.cpp$")
+  add_library(glintfall_fuzz_pixels OBJECT ${GLINTFALL_ROOT}/src/platform/surface.cpp)
+  add_library(glintfall_fuzz_core STATIC ${FUZZ_CORE_SOURCES} ${GLINTFALL_CONTENT_SOURCES}
+                                         ${GLINTFALL_ROOT}/tests/support/support.cpp)
+  target_sources(glintfall_fuzz_core PRIVATE $<TARGET_OBJECTS:glintfall_fuzz_pixels>)
+  target_compile_options(glintfall_fuzz_core PRIVATE -fsanitize=fuzzer-no-link)
+  foreach(lib glintfall_fuzz_pixels glintfall_fuzz_core)
+    target_include_directories(${lib} PUBLIC ${GLINTFALL_ROOT}/src ${GLINTFALL_ROOT}/tests)
+    target_compile_features(${lib} PUBLIC cxx_std_20)
+    target_compile_options(${lib} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                           -fno-sanitize-recover=undefined)
+    target_compile_definitions(${lib} PUBLIC
+      GLINTFALL_FONT_FILE="/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf")
+    target_link_libraries(${lib} PUBLIC SDL2::SDL2 PkgConfig::SDL2TTF)
+  endforeach()
+  if(GLINTFALL_CONTENT_TARGETS)
+    add_dependencies(glintfall_fuzz_core ${GLINTFALL_CONTENT_TARGETS})
+  endif()
+  glintfall_fuzz_target(fuzz_skin_values)
+  target_link_libraries(fuzz_skin_values PRIVATE glintfall_fuzz_core)
 endif()
