@@ -121,13 +121,21 @@ void TGame::SwitchToWindow() {
 
 void TGame::LoadHighScores() {
   TScoreFile file(ScoreFileName());
-  if (!file.LoadScores(HighScores)) HighScores.clear();
+  std::string problem;
+  if (!file.LoadScores(HighScores, problem)) HighScores.clear();
+  ScoreFileUnread = !problem.empty();
+  if (ScoreFileUnread) ShowError(problem + ". The table starts empty and the file is kept as it is.");
 }
 
 bool TGame::SaveHighScores() {
   TScoreFile file(ScoreFileName());
   std::string error;
-  if (file.SaveScores(HighScores, error)) return true;
+  const bool saved =
+      ScoreFileUnread ? file.MergeAndSaveScores(HighScores, error) : file.SaveScores(HighScores, error);
+  if (saved) {
+    ScoreFileUnread = false;
+    return true;
+  }
   ShowError(error);
   return false;
 }

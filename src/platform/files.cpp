@@ -114,13 +114,40 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder, const std::strin
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::ifstream f(ResolvePath(path), std::ios::binary);
-  if (!f) return false;
+  std::string error;
+  return ReadWholeFile(path, out, error);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
+  const std::string resolved = ResolvePath(path);
+  struct stat st {};
+  if (::stat(resolved.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = "it is a folder, not a file";
+    return false;
+  }
+  errno = 0;
+  std::ifstream f(resolved, std::ios::binary);
+  if (!f) {
+    error = errno ? std::strerror(errno) : "it cannot be opened";
+    return false;
+  }
   std::ostringstream ss;
   ss << f.rdbuf();
-  if (f.bad()) return false;
+  if (f.bad()) {
+    error = "reading it failed";
+    return false;
+  }
   out = ss.str();
   return true;
+}
+
+bool PathTaken(const std::string& path) {
+  struct stat st {};
+  return ::stat(ResolvePath(path).c_str(), &st) == 0;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error) {

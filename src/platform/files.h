@@ -21,6 +21,10 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder, const std::strin
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
+// The same, and error says why when it fails.
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& error);
+// Something (a file, a folder, anything) is at path (after ResolvePath).
+bool PathTaken(const std::string& path);
 
 // Writes data to a temporary file beside path, flushes it and renames it over path, so a crash or a
 // full disk never leaves a half-written file. On failure the old file is untouched and error says why.

@@ -78,9 +78,19 @@ std::string FormatScores(const TScoreList& list) {
 }
 
 bool TScoreFile::LoadScores(TScoreList& list) const {
+  std::string problem;
+  return LoadScores(list, problem);
+}
+
+bool TScoreFile::LoadScores(TScoreList& list, std::string& problem) const {
   list.clear();
-  std::string text;
-  if (FileExists(FileName) && ReadWholeFile(FileName, text)) ParseScores(text, list);
+  problem.clear();
+  if (!PathTaken(FileName)) return true;
+  std::string text, why;
+  if (ReadWholeFile(FileName, text, why))
+    ParseScores(text, list);
+  else
+    problem = "Cannot read the high scores from \"" + FileName + "\": " + why;
   return true;
 }
 
@@ -91,4 +101,19 @@ bool TScoreFile::SaveScores(TScoreList& list, std::string& error) const {
   if (WriteFileAtomic(FileName, FormatScores(list), why)) return true;
   error = "Cannot write the high scores to \"" + FileName + "\": " + why;
   return false;
+}
+
+bool TScoreFile::MergeAndSaveScores(TScoreList& list, std::string& error) const {
+  if (list.empty()) return true;
+  TScoreList merged;
+  std::string problem;
+  LoadScores(merged, problem);
+  if (!problem.empty()) {
+    error = problem + ". The scores of this session were not saved, so that the file is kept as it is.";
+    return false;
+  }
+  for (const TScore& s : list)
+    if (!s.IsLastScore) InsertScore(merged, s);
+  list = std::move(merged);
+  return SaveScores(list, error);
 }

@@ -24,10 +24,18 @@ public:
   // Empties list and fills it from the file when it exists. A missing or unreadable file gives an
   // empty table; the result is always true.
   bool LoadScores(TScoreList& list) const;
+  // The same; problem names the file and the cause when something is there that cannot be read (it
+  // stays empty for a missing file), so the caller can keep such a file from being replaced.
+  bool LoadScores(TScoreList& list, std::string& problem) const;
 
   // Drops the trailing extra row from list and writes the rest, replacing the file as a whole. An empty
   // list leaves the file as it is. On failure the old file stays and error names the file and the cause.
   bool SaveScores(TScoreList& list, std::string& error) const;
+
+  // Saving a table that started empty because the file could not be read: the entries still in the
+  // file are read again and list's entries ranked into them, so neither is lost. While the file still
+  // cannot be read it is left alone and error says so.
+  bool MergeAndSaveScores(TScoreList& list, std::string& error) const;
 
   std::string FileName;
 };

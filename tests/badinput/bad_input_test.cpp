@@ -425,6 +425,23 @@ const TBreakCase BreakCases[] = {
      "skin.ini"},
 };
 
+// Starts a game and drops the pieces until it ends and the score is ranked.
+void PlayOneGame(TTestGame& t) {
+  t.Game->FormKeyUp(KeyF2);
+  EXPECT_NE(t.Game->GameState, TGameState::Idle);
+  t.Input.States.Down = true;
+  int pieces = 0;
+  const TBlockSprite* last = nullptr;
+  for (int i = 0; i < 3000 && t.Game->GameState != TGameState::Idle; ++i) {
+    t.Tick(4);
+    if (t.Game->CurrentPiece && t.Game->CurrentPiece != last) ++pieces;
+    last = t.Game->CurrentPiece;
+  }
+  t.Input.States.Down = false;
+  EXPECT_GE(pieces, 5);
+  EXPECT_EQ(t.Game->GameState, TGameState::Idle) << "the game did not come to its end";
+}
+
 size_t ColourCount(const TSurface& s) {
   std::set<TColor> colours;
   for (int i = 0; i < s.Width() * s.Height(); ++i) colours.insert(s.Pixels()[i]);
@@ -462,19 +479,7 @@ TEST_P(BrokenFolder, StartsSaysWhatIsWrongPlaysAndKeepsTheFiles) {
   }
   const size_t startMessages = t.Dialogs.Messages.size();
 
-  // Play: start a game and drop the pieces until it ends and the score is ranked.
-  t.Game->FormKeyUp(KeyF2);
-  EXPECT_NE(t.Game->GameState, TGameState::Idle);
-  t.Input.States.Down = true;
-  int pieces = 0;
-  const TBlockSprite* last = nullptr;
-  for (int i = 0; i < 3000 && t.Game->GameState != TGameState::Idle; ++i) {
-    t.Tick(4);
-    if (t.Game->CurrentPiece && t.Game->CurrentPiece != last) ++pieces;
-    last = t.Game->CurrentPiece;
-  }
-  EXPECT_GE(pieces, 5);
-  EXPECT_EQ(t.Game->GameState, TGameState::Idle) << "the game did not come to its end";
+  PlayOneGame(t);
   EXPECT_EQ(t.Dialogs.Messages.size(), startMessages) << t.Dialogs.Messages.back();
   EXPECT_GT(ColourCount(t.Display.LastFrame), 8) << "no picture was presented";
 
@@ -493,5 +498,49 @@ TEST_P(BrokenFolder, StartsSaysWhatIsWrongPlaysAndKeepsTheFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFolder, ::testing::ValuesIn(BreakCases),
                          [](const ::testing::TestParamInfo<TBreakCase>& c) { return std::string(c.param.Name); });
+
+// A score file that is there but cannot be read starts an empty table; leaving must not replace the
+// file with that table. Once the file reads again its entries and the session's are saved together.
+TEST(UnreadableScores, TheFileIsNeverReplacedByTheSessionsTable) {
+  for (const bool readableAtExit : {false, true}) {
+    SCOPED_TRACE(readableAtExit ? "readable again at exit" : "still unreadable at exit");
+    const std::string folder = MakeTempFolder();
+    for (const char* data : {"Skins", "Sounds"})
+      fs::copy(GameDataFolder() + data, folder + data, fs::copy_options::recursive);
+    Write(folder + "glintfall.ini", PlayerConfig);
+    // A folder where the file should be cannot be read, even by root.
+    Write(folder + "scores.dat/held", "the player's table");
+
+    TTestGame t(folder);
+    t.Start();
+    ASSERT_EQ(t.Dialogs.Messages.size(), 1u);
+    EXPECT_NE(t.Dialogs.Messages[0].find("scores.dat"), std::string::npos) << t.Dialogs.Messages[0];
+    EXPECT_TRUE(t.Game->HighScores.empty());
+    PlayOneGame(t);
+    ASSERT_EQ(t.Game->HighScores.size(), 1u);
+    const TScore played = t.Game->HighScores[0];
+
+    if (readableAtExit) {
+      fs::remove_all(folder + "scores.dat");
+      Write(folder + "scores.dat", PlayerScores);
+    }
+    t.Game->FormKeyPress(KeyEscape);
+    EXPECT_TRUE(t.Display.Closed);
+    if (readableAtExit) {
+      EXPECT_EQ(t.Dialogs.Messages.size(), 1u) << t.Dialogs.Messages.back();
+      TScoreList after, before;
+      ParseScores(PlayerScores, before);
+      TScoreFile(folder + "scores.dat").LoadScores(after);
+      EXPECT_EQ(after.size(), before.size() + 1);
+      for (const TScore& s : before) EXPECT_NE(std::find(after.begin(), after.end(), s), after.end()) << s.Name;
+      EXPECT_NE(std::find(after.begin(), after.end(), played), after.end());
+    } else {
+      ASSERT_EQ(t.Dialogs.Messages.size(), 2u);
+      EXPECT_NE(t.Dialogs.Messages[1].find("not saved"), std::string::npos) << t.Dialogs.Messages[1];
+      EXPECT_EQ(Read(folder + "scores.dat/held"), "the player's table");
+    }
+    RemoveTree(folder);
+  }
+}
 
 } // namespace

@@ -138,10 +138,42 @@ TEST_F(ScoreFileTest, MissingOrUnreadableFileGivesAnEmptyTable) {
   EXPECT_TRUE(TScoreFile(PathOf("scores.dat")).LoadScores(list));
   EXPECT_TRUE(list.empty());
 
+  std::string problem = "old";
+  list.push_back(Entry(1, "stale", 1, 1, 1));
+  EXPECT_TRUE(TScoreFile(PathOf("scores.dat")).LoadScores(list, problem));
+  EXPECT_EQ(problem, "") << "a missing file is no problem";
+
   fs::create_directory(Folder / "folder.dat");
   list.push_back(Entry(1, "stale", 1, 1, 1));
-  EXPECT_TRUE(TScoreFile(PathOf("folder.dat")).LoadScores(list));
+  EXPECT_TRUE(TScoreFile(PathOf("folder.dat")).LoadScores(list, problem));
   EXPECT_TRUE(list.empty());
+  EXPECT_NE(problem.find("folder.dat"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("it is a folder"), std::string::npos) << "the cause is named: " << problem;
+}
+
+// A table that started empty because the file could not be read must not replace that file.
+TEST_F(ScoreFileTest, MergingSaveKeepsAFileThatStillCannotBeRead) {
+  fs::create_directory(Folder / "scores.dat");
+  Spill(Folder / "scores.dat" / "inside", "kept");
+  TScoreList session{Entry(2, "NEW", 500, 20, 30)};
+  std::string error;
+  EXPECT_FALSE(TScoreFile(PathOf("scores.dat")).MergeAndSaveScores(session, error));
+  EXPECT_NE(error.find("scores.dat"), std::string::npos) << error;
+  EXPECT_NE(error.find("not saved"), std::string::npos) << error;
+  EXPECT_EQ(Slurp(Folder / "scores.dat" / "inside"), "kept");
+}
+
+TEST_F(ScoreFileTest, MergingSaveRanksTheSessionIntoTheFileOnceItReads) {
+  Spill(Folder / "scores.dat", "2,ACE,950,37,48\r\n1,BOB,10,1,4\r\n");
+  // The session played two games: one tops Medium, one misses nothing; its "Last score" row is dropped.
+  TScoreList session{Entry(1, "NEW", 500, 20, 30), Entry(2, "LOW", 5, 1, 1)};
+  TScore extra = Entry(0, "Last score", 0, 0, 0);
+  extra.IsLastScore = true;
+  session.push_back(extra);
+  std::string error;
+  ASSERT_TRUE(TScoreFile(PathOf("scores.dat")).MergeAndSaveScores(session, error)) << error;
+  EXPECT_EQ(Slurp(Folder / "scores.dat"), "2,ACE,950,37,48\r\n2,LOW,5,1,1\r\n1,NEW,500,20,30\r\n1,BOB,10,1,4\r\n");
+  EXPECT_EQ(session.size(), 4u) << "the game's table is the merged one";
 }
 
 TEST_F(ScoreFileTest, LoadThenSaveKeepsAValidFileByteForByte) {
