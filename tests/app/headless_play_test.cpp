@@ -10,23 +10,8 @@ namespace {
 
 constexpr uint16_t F4 = 115;
 
-// Options of a game the driver plays: the configured ones after start-up with a style and extras.
 void Configure(TGame& g, bool vantor, bool special, int prefill, int speed) {
-  TGameOptions& o = g.ConfiguredOptions;
-  o.PrefillPercent = prefill;
-  o.StartingSpeed = speed;
-  o.MusicOn = false;
-  if (vantor) {
-    o.Difficulty = 0;
-    o.AdvancedBlocks = false;
-    o.ColorRules = false;
-    o.ShapeColors = true;
-    o.ShapeCount = VantorShapeCount;
-    o.ShapeWeights = VantorShapeWeights;
-    o.SpecialBlockChance = SpecialBlockChanceOff;
-  } else {
-    o.SpecialBlockChance = special ? SpecialBlockChanceOn : SpecialBlockChanceOff;
-  }
+  ConfigureStyle(g, {vantor, special, 0, prefill, speed});
 }
 
 struct TWell {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bonus/balls.h"
+#include "bonus/chenille.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -165,9 +167,14 @@ void THeadlessDriver::Step() {
     if (p != Planned) {
       Planned = p;
       ++PiecesSeen;
+      if (p->IsSpecial()) ++SpecialSeen;
       Plan(*p, false);
     }
     tick.States = Steer(*p);
+    // A player spends a save when the stack grows tall, not the moment one is earned.
+    if (Settings.SaveAtHeight > 0 && g.SaveCount > 0 && Rows - g.TopRow >= Settings.SaveAtHeight &&
+        Random.RandomInt(8) == 0)
+      tick.Keys.push_back({true, ' '});
   }
   ApplyTick(T, tick);
   Recording.Ticks.push_back(std::move(tick));
@@ -178,13 +185,16 @@ TGameResult THeadlessDriver::PlayGame() {
   TGame& g = *T.Game;
   Planned = nullptr;
   const int firstPiece = PiecesSeen;
+  const int firstSpecial = SpecialSeen;
   QueueKeyUp(KeyF2);
   bool started = false;
   int64_t lag = 0, lastProgress = 0;
   TGameState lastState = g.GameState;
   int lastPieces = PiecesSeen;
+  LastSaveCount = g.SaveCount;
   for (;;) {
     Step();
+    Observe(result);
     ++result.Ticks;
     lag += Recording.Ticks.back().Lag;
     if (g.GameState != TGameState::Idle) started = true;
@@ -205,10 +215,46 @@ TGameResult THeadlessDriver::PlayGame() {
   result.Score = g.Score;
   result.Lines = g.TotalLines;
   result.Pieces = PiecesSeen - firstPiece;
+  result.SpecialPieces = SpecialSeen - firstSpecial;
   result.LagUnits = lag;
   // The idle tick that follows asks for the name of a new high score.
   if (result.Finished) Step();
   return result;
+}
+
+void ConfigureStyle(TGame& g, const TPlayStyle& style) {
+  TGameOptions& o = g.ConfiguredOptions;
+  if (style.Difficulty > 0) ApplyDifficulty(style.Difficulty, o, g.Random);
+  o.PrefillPercent = style.Prefill;
+  o.StartingSpeed = style.Speed;
+  o.MusicOn = false;
+  if (style.Vantor) {
+    o.Difficulty = 0;
+    o.AdvancedBlocks = false;
+    o.ColorRules = false;
+    o.ShapeColors = true;
+    o.ShapeCount = VantorShapeCount;
+    o.ShapeWeights = VantorShapeWeights;
+    o.SpecialBlockChance = SpecialBlockChanceOff;
+  } else {
+    o.SpecialBlockChance = style.Special ? SpecialBlockChanceOn : SpecialBlockChanceOff;
+  }
+}
+
+void THeadlessDriver::Observe(TGameResult& result) {
+  const TGame& g = *T.Game;
+  const TTickRecord& tick = Recording.Ticks.back();
+  const bool pressed = std::any_of(tick.Keys.begin(), tick.Keys.end(),
+                                   [](const TKeyEvent& k) { return k.Typed && k.Code == ' '; });
+  if (g.SaveCount > LastSaveCount) result.SavesEarned += g.SaveCount - LastSaveCount;
+  if (pressed && g.SaveCount < LastSaveCount) ++result.SavesSpent;
+  LastSaveCount = g.SaveCount;
+  const TSpriteEngine& engine = g.DXSpriteEngine;
+  for (int i = 0; i < engine.Count(); ++i) {
+    const TSprite* s = engine[i];
+    if (dynamic_cast<const TBallSprite*>(s)) result.Balls = true;
+    if (dynamic_cast<const TChenilleSprite*>(s)) result.Caterpillar = true;
+  }
 }
 
 void ApplyTick(TTestGame& game, const TTickRecord& tick) {

@@ -37,6 +37,9 @@ struct TDriverSettings {
   int64_t StallLag = 20000;
   // And when it runs longer than this in all.
   int64_t MaxGameLag = 4000000;
+  // Spends a save (the space bar) now and then when the stack stands this many rows high or more;
+  // 0 never does.
+  int SaveAtHeight = 0;
 };
 
 struct TGameResult {
@@ -47,6 +50,12 @@ struct TGameResult {
   int Pieces = 0;
   int64_t Ticks = 0;
   int64_t LagUnits = 0;
+  // What the game went through, for runs that must cover the rules they exercise.
+  int SpecialPieces = 0;     // special blocks dealt into play
+  int SavesEarned = 0;       // rises of SaveCount
+  int SavesSpent = 0;        // space bar presses that spent one
+  bool Balls = false;        // the ball bonus was in the well
+  bool Caterpillar = false;  // the caterpillar bonus was in the well
 };
 
 // A placement: the rotation steps from the dealt matrix and the column of the normalized matrix.
@@ -74,9 +83,11 @@ public:
 
   TRecording Recording;
   int PiecesSeen = 0;
+  int SpecialSeen = 0;
 
 private:
   void Plan(TBlockSprite& piece, bool keepRotation);
+  void Observe(TGameResult& result);
   TInputStates Steer(TBlockSprite& piece);
 
   TTestGame& T;
@@ -88,7 +99,18 @@ private:
   int FailedTurns = 0;
   int LastRotation = 0;
   bool TurnPressed = false;
+  int LastSaveCount = 0;
 };
+
+// How the configuration of a driven game differs from the start-up one.
+struct TPlayStyle {
+  bool Vantor = false;   // the classic style: shapes coloured by kind, no colour rules, no specials
+  bool Special = false;  // special blocks (and with them saves)
+  int Difficulty = 0;    // 1..3 applies that level's table; 0 keeps the configured one
+  int Prefill = 0;
+  int Speed = 0;
+};
+void ConfigureStyle(TGame& game, const TPlayStyle& style);
 
 // Applies one recorded tick to a game: its key events, its input states, its LagCount.
 void ApplyTick(TTestGame& game, const TTickRecord& tick);
