@@ -12,6 +12,15 @@ int TGame::WellCenterX() const { return WellRect.Left + (WellRect.Right - WellRe
 
 void TGame::DXTimerTimer(int lagCount) {
   if (!Platform.Display.CanDraw()) return;
+  if (!AdvanceTick(lagCount)) return;
+  DrawFrame();
+  if (ShowFps)
+    DrawText(Platform.Display.Surface(), WellRect.Left, WellRect.Top, Image("texton"),
+             "FPS: " + IntToStr(DXTimer.FrameRate()));
+  Platform.Display.Flip();
+}
+
+bool TGame::AdvanceTick(int lagCount) {
   ShownScore = std::min(Score, ShownScore + 3 * lagCount);
   if (ComboTimer > 0) {
     ComboTimer -= lagCount;
@@ -28,17 +37,13 @@ void TGame::DXTimerTimer(int lagCount) {
     case TGameState::Aborted: TickAborted(lagCount); break;
     case TGameState::Tally: TickTally(lagCount); break;
   }
-  if (WantClose || !Platform.Display.CanDraw()) return;
+  if (WantClose || !Platform.Display.CanDraw()) return false;
   if (!Paused) {
     Platform.Input.Update(InputStates);
     DXSpriteEngine.Dead();
     DXSpriteEngine.Move(lagCount);
   }
-  DrawFrame();
-  if (ShowFps)
-    DrawText(Platform.Display.Surface(), WellRect.Left, WellRect.Top, Image("texton"),
-             "FPS: " + IntToStr(DXTimer.FrameRate()));
-  Platform.Display.Flip();
+  return true;
 }
 
 void TGame::DXTimerDeactivate() {

@@ -65,6 +65,8 @@ public:
   int32_t ShownScore = 0;
   bool ShowFps = false;
   void DXTimerTimer(int lagCount);
+  // The logic of one tick, everything but the picture; false when there is no frame to draw after it.
+  bool AdvanceTick(int lagCount);
   void DXTimerDeactivate();
   void DXTimerActivate() {}
   void TickIdle(int lagCount);
@@ -219,6 +221,9 @@ public:
 
   // ---- high scores (scores/) ----
   TScoreList HighScores;
+  // Set when a score file was there at start-up but could not be read: saving then ranks this
+  // session's entries into the file's instead of replacing it.
+  bool ScoreFileUnread = false;
   void LoadHighScores();
   bool SaveHighScores();
 
