@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DGLINTFALL_SANITIZE=ON
 cmake --build build-test -j"$(nproc)"
-ctest --test-dir build-test --output-on-failure
+ctest --test-dir build-test --output-on-failure -j"$(nproc)"

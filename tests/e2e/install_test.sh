@@ -44,11 +44,15 @@ wait \$pid
 INNER
 chmod +x "$inner"
 if [ "$(id -u)" -eq 0 ]; then
-  # Permissions do not bind root; the read-only case is covered by the unit tests of the folder choice.
-  echo "running as root: skipping the read-only start"
-  exit 0
+  # Permissions do not bind root: the start runs as nobody, for whom the prefix is really read-only.
+  chmod 755 "$work"
+  touch "$work/stderr.log"
+  chown -R nobody "$HOME" "$work/stderr.log"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$HOME" XDG_DATA_HOME="$XDG_DATA_HOME" \
+    xvfb-run -a -s '-screen 0 1024x768x24' "$inner"
+else
+  xvfb-run -a -s '-screen 0 1024x768x24' "$inner"
 fi
-xvfb-run -a -s '-screen 0 1024x768x24' "$inner"
 user=$XDG_DATA_HOME/glintfall/Glintfall
 [ -f "$user/glintfall.ini" ] || { echo "configuration was not seeded into $user"; ls -la "$user" || true; exit 1; }
 echo "installed copy ran from a read-only prefix; user folder: $user"
