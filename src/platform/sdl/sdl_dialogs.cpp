@@ -57,6 +57,7 @@ bool TSdlDialogs::EditOptions(TConfigForm& form) {
   // The dialog draws its own window, in the boxes' loop and with their events.
   if (!Layer || (Host && Host->QuitRequested())) return false;
   TConfigDialogView view(form, *Layer, Display);
+  PressedInBox.clear();
   return view.Run([this] { Host ? Host->ModalStep() : StepAlone(); }, [this] { return Host && Host->QuitRequested(); },
                   [this] { ReleaseHeldKeys(); });
 }
@@ -65,7 +66,13 @@ void TSdlDialogs::ProcessEvent(const SDL_Event& event) {
   if (!Layer) return;
   // ImGui reads the keys' state once per frame: a key pressed and released between two frames (a
   // quick tap, or a key sent by a tool) would never be seen down. Such a release waits one frame.
-  if (event.type == SDL_KEYDOWN) DownThisFrame.push_back(event.key.keysym.scancode);
+  if (event.type == SDL_KEYDOWN) {
+    const SDL_Scancode code = event.key.keysym.scancode;
+    const bool pressedHere = std::find(PressedInBox.begin(), PressedInBox.end(), code) != PressedInBox.end();
+    if (event.key.repeat && !pressedHere) return;
+    if (!pressedHere) PressedInBox.push_back(code);
+    DownThisFrame.push_back(code);
+  }
   if (event.type == SDL_KEYUP &&
       std::find(DownThisFrame.begin(), DownThisFrame.end(), event.key.keysym.scancode) != DownThisFrame.end()) {
     HeldReleases.push_back(event);
@@ -85,6 +92,7 @@ bool TSdlDialogs::Run(TBox& box) {
   Layer->ForgetInput();
   DownThisFrame.clear();
   HeldReleases.clear();
+  PressedInBox.clear();
   Stack.push_back(&box);
   Display.SetOverlay([this] { DrawOverlay(); });
   while (!box.Done && !(Host && Host->QuitRequested())) {

@@ -60,4 +60,8 @@ private:
   std::vector<TBox*> Stack;  // nested boxes: the last one is shown and answers
   std::vector<SDL_Scancode> DownThisFrame;
   std::vector<SDL_Event> HeldReleases;
+  // Keys pressed since the box opened. The auto-repeat of a key held from before (Down, as the piece
+  // fell when the name box came up) belongs to the game: passed on, it would walk the keyboard focus
+  // from the text field to the buttons.
+  std::vector<SDL_Scancode> PressedInBox;
 };

@@ -119,6 +119,28 @@ TEST_F(SdlDialogs, InputBoxReturnsTheTypedNameOrTheDefault) {
   EXPECT_FALSE(Host.Quit);
 }
 
+// Down held as the piece fell keeps repeating after the name box opens. Longer than ImGui's own repeat
+// delay, that walked the keyboard focus from the text field to OK, and the typed name was lost.
+TEST_F(SdlDialogs, RepeatsOfAKeyHeldBeforeTheBoxDoNotMoveItsFocus) {
+  Host.Script = [](int step) {
+    if (step <= 20) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.repeat = 1;
+      e.key.keysym.sym = SDLK_DOWN;
+      e.key.keysym.scancode = SDL_SCANCODE_DOWN;
+      SDL_PushEvent(&e);
+      SDL_Delay(35);  // the system's repeat rate, for 0.7 s
+    }
+    if (step == 21) Type("ACE");
+    if (step == 23) Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    if (step == 24) PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN, false);
+  };
+  EXPECT_EQ(Dialogs.InputBox("HIGH SCORE : rank 1 with 1200", "Please enter your name :", ""), "ACE");
+  EXPECT_FALSE(Host.Quit);
+}
+
 TEST_F(SdlDialogs, MessageClosesWithEnter) {
   AnswerWith(SDLK_RETURN, SDL_SCANCODE_RETURN);
   Dialogs.ShowMessage("BUG1");
