@@ -1,6 +1,6 @@
 #!/bin/bash
 # A whole game with the real program under Xvfb: F2 starts it, the Down key is held until the well has
-# filled and the tally begins, the name box comes up; a typed name and Enter enter the score, Escape
+# filled and on while the name box comes up; a typed name and Enter enter the score, Escape
 # saves the table and ends the program, and "scores.dat" then holds the game's line.
 # Argument 1: the glintfall binary. Screenshots land in <build>/e2e-screenshots/.
 set -u
@@ -70,8 +70,8 @@ while [ "$gone" -lt 3 ]; do
     gone=$((gone + 1))
   fi
 done
-# Released before the box opens, as a player does once the game is over.
-xdotool keyup Down
+# Still held when the box opens, as by a player who keeps pressing: its repeats must not take the
+# keyboard away from the name field.
 echo "the game ended after $(($(date +%s) - start)) s of holding Down"
 [ $(($(date +%s) - start)) -ge 5 ] || fail "the HUD went too early: the game did not run"
 
@@ -99,6 +99,7 @@ xdotool windowfocus --sync "$wid"
 xdotool type --delay 80 XENO
 sleep 0.5
 xdotool key Return
+xdotool keyup Down
 sleep 1.5
 import -window root "$shots/full-game-table.png"
 xdotool key Escape
