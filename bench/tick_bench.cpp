@@ -46,13 +46,7 @@ void BM_RecordedGameTick(benchmark::State& state) {
     }
     const TTickRecord& tick = recording.Ticks[next++];
     TGame& g = *game->Game;
-    for (const TKeyEvent& k : tick.Keys) {
-      if (k.Typed)
-        g.FormKeyPress(static_cast<char>(k.Code));
-      else
-        g.FormKeyUp(k.Code);
-    }
-    game->Input.States = tick.States;
+    ApplyInputs(*game, tick);
     game->Clock.Now += static_cast<uint64_t>(tick.Lag) * 5;
     const auto t0 = Clock::now();
     const bool draw = g.AdvanceTick(tick.Lag);

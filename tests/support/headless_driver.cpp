@@ -257,7 +257,7 @@ void THeadlessDriver::Observe(TGameResult& result) {
   }
 }
 
-void ApplyTick(TTestGame& game, const TTickRecord& tick) {
+void ApplyInputs(TTestGame& game, const TTickRecord& tick) {
   for (const TKeyEvent& k : tick.Keys) {
     if (k.Typed)
       game.Game->FormKeyPress(static_cast<char>(k.Code));
@@ -265,6 +265,10 @@ void ApplyTick(TTestGame& game, const TTickRecord& tick) {
       game.Game->FormKeyUp(k.Code);
   }
   game.Input.States = tick.States;
+}
+
+void ApplyTick(TTestGame& game, const TTickRecord& tick) {
+  ApplyInputs(game, tick);
   game.Tick(tick.Lag);
 }
 

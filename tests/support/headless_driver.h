@@ -112,6 +112,8 @@ struct TPlayStyle {
 };
 void ConfigureStyle(TGame& game, const TPlayStyle& style);
 
+// Delivers one recorded tick's key events and sets its input states, without ticking.
+void ApplyInputs(TTestGame& game, const TTickRecord& tick);
 // Applies one recorded tick to a game: its key events, its input states, its LagCount.
 void ApplyTick(TTestGame& game, const TTickRecord& tick);
 // A fresh game for a recording: started, seeded and configured as the recorded one was.
