@@ -26,15 +26,18 @@ foreach(size 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${GLINTFALL_ID}.png OPTIONAL)
 endforeach()
 
-# PNG sizes of the icon, rendered from the generated SVG when ImageMagick is at hand.
-find_program(GLINTFALL_CONVERT convert)
-if(GLINTFALL_CONVERT AND TARGET glintfall_images)
+# PNG sizes of the icon, rendered from the generated SVG by librsvg's rsvg-convert (Debian:
+# librsvg2-bin). Without it the menus still get the scalable icon.
+find_program(GLINTFALL_RSVG_CONVERT rsvg-convert)
+if(NOT GLINTFALL_RSVG_CONVERT)
+  message(STATUS "rsvg-convert not found (Debian: librsvg2-bin): only the scalable icon is installed")
+elseif(TARGET glintfall_images)
   set(icon_pngs "")
   foreach(size 32 48 64 128 256)
     list(APPEND icon_pngs ${GLINTFALL_OUT}/icons/glintfall-${size}.png)
   endforeach()
   add_custom_command(OUTPUT ${icon_pngs}
-    COMMAND ${CMAKE_COMMAND} -DCONVERT=${GLINTFALL_CONVERT} -DDIR=${GLINTFALL_OUT}/icons
+    COMMAND ${CMAKE_COMMAND} -DRSVG_CONVERT=${GLINTFALL_RSVG_CONVERT} -DDIR=${GLINTFALL_OUT}/icons
             -P ${CMAKE_SOURCE_DIR}/cmake/render_icons.cmake
     DEPENDS glintfall_images ${CMAKE_SOURCE_DIR}/cmake/render_icons.cmake
     COMMENT "Rendering the icon's PNG sizes")

@@ -275,7 +275,7 @@ TEST(BadConfig, VeryLongLinesAndManyLinesStillGiveTheValuesThatAreThere) {
   const std::string folder = MakeTempFolder();
   const std::string path = folder + "glintfall.ini";
   std::string text = "[Display]\nSkin=" + std::string(1 << 20, 'S') + "\n[Junk]\n";
-  for (int i = 0; i < 50000; ++i) text += "k" + std::to_string(i) + "=" + std::string(20, 'v') + "\n";
+  for (int i = 0; i < 50000; ++i) text.append("k").append(std::to_string(i)).append("=").append(20, 'v').append("\n");
   text += "[GamePlay]\nDifficulty=hard\nStartingSpeed=" + std::string(5000, '9') + "\nPrefill=30\n";
   Write(path, text);
   TGameOptions options;

@@ -19,6 +19,13 @@ for f in bin/glintfall lib/glintfall/glintfall lib/glintfall/Skins/Default/block
          share/man/man6/glintfall.6; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
+# Every PNG size of the icon, really that size (the width and height of the PNG's header).
+for size in 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [ -s "$png" ] || { echo "missing after install: the ${size} px icon"; exit 1; }
+  dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+  [ "$dims" = "${size}x${size}" ] || { echo "the ${size} px icon is $dims"; exit 1; }
+done
 [ "$(readlink "$prefix/bin/glintfall")" = "../lib/glintfall/glintfall" ] || { echo "bin link is not relative"; exit 1; }
 
 # A moved prefix still finds its data: the program looks beside itself.

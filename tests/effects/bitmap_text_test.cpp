@@ -226,7 +226,10 @@ TEST(DrawKeyHelp, RowsOfKeysAndDescriptionsBesideTheBoxEdge) {
     const std::string key = r.Key + ": ";
     const int keyLen = static_cast<int>(key.size()), descLen = static_cast<int>(r.Description.size());
     const int keyX = x - 14 * keyLen;
-    EXPECT_EQ(ReadText(s, keyX - 14, r.Y, 14, keyLen + 1, Background), " " + AsDrawn(key)) << r.Key;
+    // Built by appending: GCC 12 at -O2 warns falsely (-Wrestrict) on a one-letter literal + string.
+    std::string spaceThenKey = " ";
+    spaceThenKey += AsDrawn(key);
+    EXPECT_EQ(ReadText(s, keyX - 14, r.Y, 14, keyLen + 1, Background), spaceThenKey) << r.Key;
     EXPECT_EQ(ReadText(s, x, r.Y, 14, descLen + 1, Background), AsDrawn(r.Description) + " ") << r.Key;
     EXPECT_EQ(ReadText(s, keyX, r.Y - 1, 14, keyLen + descLen, Background),
               std::string(static_cast<size_t>(keyLen + descLen), ' '))

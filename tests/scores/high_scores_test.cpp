@@ -29,7 +29,7 @@ std::vector<std::pair<int32_t, int32_t>> Shape(const TScoreList& list) {
 // Seven Medium entries 700, 600, ... 100 between a Hard and an Easy one.
 TScoreList FullMediumTable() {
   TScoreList list{Game(Hard, 10, "H")};
-  for (int p = 700; p >= 100; p -= 100) list.push_back(Game(Medium, p, "M" + std::to_string(p)));
+  for (int p = 700; p >= 100; p -= 100) list.push_back(Game(Medium, p, std::string("M").append(std::to_string(p))));
   list.push_back(Game(Easy, 5000, "E"));
   return list;
 }

@@ -31,7 +31,10 @@ TEST_F(ScoreTable, HeadingSitsOnColumnsPackedAgainstTheRightEdge) {
 
 struct TLineCase {
   const char* Name;
-  TScore Score;
+  // The entry, in TScore's order; kept as plain values because GCC 12 at -O2 warns falsely
+  // (-Wmaybe-uninitialized) on a table of aggregates that hold a string.
+  const char* Player;
+  int32_t Points, Lines, ColorsPercent, Difficulty;
   // Texts and where each starts: name, points, level, lines, colours.
   std::vector<std::pair<std::string, int>> Texts;
 };
@@ -40,7 +43,8 @@ class ScoreTableLine : public ScoreTable, public testing::WithParamInterface<TLi
 
 TEST_P(ScoreTableLine, TextsStandInTheirColumns) {
   const TLineCase& c = GetParam();
-  DrawScoreTable(Screen, {TScore{"X", 1, 1, 1, 1}, c.Score}, Font, -1);
+  DrawScoreTable(Screen, {TScore{"X", 1, 1, 1, 1}, TScore{c.Player, c.Points, c.Lines, c.ColorsPercent, c.Difficulty}},
+                 Font, -1);
   // The second entry's line: 12 + 10 + 2 * (12 + 5).
   for (const auto& [text, x] : c.Texts) {
     EXPECT_EQ(Read(x, 56, text), AsDrawn(text)) << text;
@@ -49,21 +53,20 @@ TEST_P(ScoreTableLine, TextsStandInTheirColumns) {
   }
 }
 
+const TLineCase LineCases[] = {
+    TLineCase{"Medium", "ACE", 950, 37, 48, 2,
+              {{"ACE", 90}, {"950", 152}, {"Medium", 212}, {"37", 292}, {"48%", 350}}},
+    TLineCase{"VantorHasNoColours", "Zed", 7, 120, 0, 0,
+              {{"Zed", 90}, {"7", 162}, {"Vantor", 212}, {"120", 287}, {"---", 350}}},
+    TLineCase{"Hard", "Bo", 12345, 5, 300, 3,
+              {{"Bo", 100}, {"12345", 142}, {"Hard", 222}, {"5", 297}, {"300%", 345}}},
+    // A text wider than its column: the halving truncates toward zero, so -15 div 2 moves 7 left, not 8.
+    TLineCase{"LongPointsTruncateTowardZero", "", -2147483647 - 1, 0, 4, 1, {{"-2147483648", 113}}},
+    TLineCase{"UnknownLevelIsBlank", "Ann", 50, 2, 9, 7, {{"Ann", 90}, {"      ", 212}, {"9%", 355}}},
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    Scores, ScoreTableLine,
-    testing::Values(
-        TLineCase{"Medium",
-                  {"ACE", 950, 37, 48, 2},
-                  {{"ACE", 90}, {"950", 152}, {"Medium", 212}, {"37", 292}, {"48%", 350}}},
-        TLineCase{"VantorHasNoColours",
-                  {"Zed", 7, 120, 0, 0},
-                  {{"Zed", 90}, {"7", 162}, {"Vantor", 212}, {"120", 287}, {"---", 350}}},
-        TLineCase{"Hard",
-                  {"Bo", 12345, 5, 300, 3},
-                  {{"Bo", 100}, {"12345", 142}, {"Hard", 222}, {"5", 297}, {"300%", 345}}},
-        // A text wider than its column: the halving truncates toward zero, so -15 div 2 moves 7 left, not 8.
-        TLineCase{"LongPointsTruncateTowardZero", {"", -2147483647 - 1, 0, 4, 1}, {{"-2147483648", 113}}},
-        TLineCase{"UnknownLevelIsBlank", {"Ann", 50, 2, 9, 7}, {{"Ann", 90}, {"      ", 212}, {"9%", 355}}}),
+    Scores, ScoreTableLine, testing::ValuesIn(LineCases),
     [](const testing::TestParamInfo<TLineCase>& i) { return std::string(i.param.Name); });
 
 TEST_F(ScoreTable, LinesFollowEachOtherSeventeenPixelsApart) {
