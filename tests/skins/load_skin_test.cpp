@@ -167,7 +167,7 @@ class LoadSkinClip : public LoadSkin, public ::testing::WithParamInterface<TClip
 
 TEST_P(LoadSkinClip, ABoxReachingPastTheSurfaceIsCutToIt) {
   EXPECT_EQ(Load(std::string(GetParam().Ini) + "\r\nBigFontCharHeight=33\r\n"), "");
-  EXPECT_EQ(t.Game->*GetParam().Field, GetParam().Box);
+  EXPECT_EQ((*t.Game).*GetParam().Field, GetParam().Box);
   EXPECT_EQ(t.Game->Image("textbig").PatternHeight, 33);
 }
 
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         TKeptCase{"TheSkinsKeysSizeDefaultsPicturesToo", {"textoff"},
                   "FontCharWidth=8\r\nFontCharHeight=9\r\nBigFontCharWidth=12\r\nBigFontCharHeight=14\r\n",
                   {8, 9, 8, 9, 12, 14}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TKeptCase>& c) { return std::string(c.param.Name); });
 
 TEST_F(LoadSkin, FontsFromADefaultWithoutSizeKeysTakeTheImageListsOwnCells) {
   WriteText(t.Folder + "Skins/Before/skin.ini", "[Skin]\r\nFontCharWidth=5\r\nBigFontCharHeight=8\r\n");
