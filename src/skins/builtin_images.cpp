@@ -1,5 +1,7 @@
 // The image lists as the program carries them: the 23 skinnable images in their fixed order with their
 // default pattern sizes and transparency, and the ten effect images. A skin replaces the pictures later.
+#include "skins/builtin_images.h"
+
 #include "app/game.h"
 #include "platform/builtin_data.h"
 
@@ -26,14 +28,21 @@ constexpr TImageDefault SkinImages[] = {
     {"sp-surprise", 0, 0, false, 0},
     {"sp-pusher", 0, 0, false, 0},
     {"brick", 0, 0, false, 0},
-    // The built-in font pictures are drawn for these cells; textoff stays one cell until a skin sizes it.
-    {"texton", 10, 12, true, 0},
+    {"texton", 14, 17, true, 0},
     {"textoff", 0, 0, true, 0},
-    {"textbig", 14, 20, true, 0},
+    {"textbig", 10, 10, true, 0},
     {"brickmax", 0, 0, false, 0},
     {"brickcur", 0, 0, false, 0},
     {"bricktarget", 0, 0, false, 0},
 };
+
+// The built-in pictures are the Default skin's, whose fonts are drawn for cells of their own (the ones
+// its skin.ini declares): like any font picture taken from Default, they are cut with those.
+struct TBuiltinFontCells {
+  const char* Name;
+  TCellSize Cells;
+};
+constexpr TBuiltinFontCells BuiltinFontCells[] = {{"texton", {10, 12}}, {"textoff", {10, 12}}, {"textbig", {14, 20}}};
 
 constexpr const char* SystemImages[] = {"smoke1", "smoke2", "smoke3", "boom1",  "boom2",
                                         "ball1",  "ball2",  "ball3",  "ball4", "sniperspot"};
@@ -47,6 +56,12 @@ void LoadPicture(TPictureItem& item) {
 
 } // namespace
 
+TCellSize ClassicCellSize(const std::string& imageName) {
+  for (const TImageDefault& d : SkinImages)
+    if (imageName == d.Name) return {d.PatternWidth, d.PatternHeight};
+  return {};
+}
+
 void TGame::LoadBuiltinImages() {
   ImageList.Clear();
   for (const TImageDefault& d : SkinImages) {
@@ -56,6 +71,11 @@ void TGame::LoadBuiltinImages() {
     item.Transparent = d.Transparent;
     item.TransparentColor = d.Key;
     LoadPicture(item);
+  }
+  for (const TBuiltinFontCells& f : BuiltinFontCells) {
+    TPictureItem& font = Image(f.Name);
+    font.PatternWidth = f.Cells.Width;
+    font.PatternHeight = f.Cells.Height;
   }
   SystemImageList.Clear();
   for (const char* name : SystemImages) {

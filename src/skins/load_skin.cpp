@@ -1,20 +1,28 @@
 // LoadSkin: a skin's bitmaps (each missing one from the Default folder) and its skin.ini description.
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "app/game.h"
 #include "app/game_error.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "playfield/game_contents.h"
+#include "skins/builtin_images.h"
 #include "skins/skin_values.h"
 
 namespace {
 
-void LoadImages(TGame& g, const std::string& skin) {
+// Loads every entry's picture; true for the entries whose picture came from the skin's own folder rather
+// than from Default's.
+std::vector<bool> LoadImages(TGame& g, const std::string& skin) {
+  std::vector<bool> own(static_cast<size_t>(g.ImageList.Count()), false);
   for (int i = 0; i < g.ImageList.Count(); ++i) {
     TPictureItem& item = g.ImageList[i];
     std::string path = g.AppFolder + "Skins/" + skin + "/" + item.Name + ".bmp";
-    if (!FileExists(path)) path = g.AppFolder + "Skins/Default/" + item.Name + ".bmp";
+    own[static_cast<size_t>(i)] = FileExists(path);
+    if (!own[static_cast<size_t>(i)]) path = g.AppFolder + "Skins/Default/" + item.Name + ".bmp";
     if (!FileExists(path))
       throw EGameError("Skin \"" + skin + "\": the image \"" + item.Name + ".bmp\" is missing from its folder and from \"" +
                        g.AppFolder + "Skins/Default/\".");
@@ -22,6 +30,7 @@ void LoadImages(TGame& g, const std::string& skin) {
     if (!item.Picture.LoadBMPFile(path, error))
       throw EGameError("Cannot load the image \"" + ResolvePath(path) + "\": " + error);
   }
+  return own;
 }
 
 [[noreturn]] void BadValue(const std::string& file, const std::string& key, const std::string& value,
@@ -32,48 +41,99 @@ void LoadImages(TGame& g, const std::string& skin) {
                    ".");
 }
 
-// Every box lies on the drawing surface: the well's picture is as large as its box, and text and
-// panels are placed from the boxes' edges.
-bool OnSurface(const TRect& r) {
-  return r.Left >= 0 && r.Top >= 0 && r.Right <= SurfaceWidth && r.Bottom <= SurfaceHeight;
+// No skin value needs more: larger numbers could only overflow the placement arithmetic, or size a cell
+// whose text runs far off the surface.
+constexpr int MostPixels = 4096;
+
+bool Reasonable(int32_t n) { return n >= -MostPixels && n <= MostPixels; }
+
+// A box as the skin gives it, cut to the drawing surface (the well's picture is as large as its box, and
+// text and panels are placed from the boxes' edges); nothing when it is malformed, empty, off the
+// surface altogether, or has a coordinate beyond the reasonable.
+std::optional<TRect> SurfaceBox(const std::string& text) {
+  const auto box = ParseBox(text);
+  if (!box || !Reasonable(box->Left) || !Reasonable(box->Top) || !Reasonable(box->Right) || !Reasonable(box->Bottom))
+    return std::nullopt;
+  const TRect r{std::max(box->Left, 0), std::max(box->Top, 0), std::min(box->Right, SurfaceWidth),
+                std::min(box->Bottom, SurfaceHeight)};
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return std::nullopt;
+  return r;
 }
 
+// An empty value counts as the key's default, as an absent key does.
 TColor ReadColor(const TIniFile& ini, const std::string& key, const std::string& def) {
-  const std::string v = ini.ReadString("Skin", key, def);
+  std::string v = ini.ReadString("Skin", key, def);
+  if (v.empty()) v = def;
   const auto c = ParseColor(v);
   if (!c) BadValue(ini.FileName(), key, v, "a colour (red,green,blue)");
   return *c;
 }
 
-// A font cell size, or nothing when the key is empty.
-void ReadFontSize(const TIniFile& ini, const std::string& key, std::initializer_list<TPictureItem*> fonts,
-                  bool width) {
-  const std::string v = ini.ReadString("Skin", key, "");
-  if (v.empty()) return;
-  const auto n = ParseDecimal(v);
-  // A cell wider or taller than the surface shows nothing and would overflow the text placement.
-  const int most = width ? SurfaceWidth : SurfaceHeight;
-  if (!n || *n <= 0 || *n > most)
-    BadValue(ini.FileName(), key, v, "a whole number of pixels from 1 to " + std::to_string(most));
-  for (TPictureItem* f : fonts)
-    if (f) (width ? f->PatternWidth : f->PatternHeight) = *n;
+// A font's cell size along one side, from a skin.ini value.
+int CellSide(const TIniFile& ini, const std::string& key, const std::string& value) {
+  const auto n = ParseDecimal(value);
+  if (!n || !Reasonable(*n))
+    BadValue(ini.FileName(), key, value,
+             "a whole number of pixels from -" + std::to_string(MostPixels) + " to " + std::to_string(MostPixels));
+  return *n;
+}
+
+// Sizes the three fonts key by key. A key the skin.ini gives (when there is one) sizes both fonts it
+// concerns. Without the key, a font picture the skin brings itself takes the image list's own cell
+// size, and one taken from Default takes Default's, so neither depends on the skins loaded before.
+void SizeFonts(TGame& g, const TIniFile* ini, const std::vector<bool>& own) {
+  struct TFontKey {
+    const char* Key;
+    bool Width;
+    std::vector<const char*> Fonts;
+  };
+  const TFontKey keys[] = {{"FontCharWidth", true, {"texton", "textoff"}},
+                           {"FontCharHeight", false, {"texton", "textoff"}},
+                           {"BigFontCharWidth", true, {"textbig"}},
+                           {"BigFontCharHeight", false, {"textbig"}}};
+  std::optional<TIniFile> defaultIni;
+  const std::string defaultPath = g.AppFolder + "Skins/Default/skin.ini";
+  for (const TFontKey& k : keys) {
+    const std::string value = ini ? ini->ReadString("Skin", k.Key, "") : std::string();
+    for (const char* name : k.Fonts) {
+      const int index = g.ImageList.IndexOf(name);
+      if (index < 0) continue;
+      TPictureItem& font = g.ImageList[index];
+      const TCellSize classic = ClassicCellSize(font.Name);
+      int side = k.Width ? classic.Width : classic.Height;
+      if (!value.empty()) {
+        side = CellSide(*ini, k.Key, value);
+      } else if (!own[static_cast<size_t>(index)] && FileExists(defaultPath)) {
+        if (!defaultIni) defaultIni.emplace(ResolvePath(defaultPath));
+        const std::string fromDefault = defaultIni->ReadString("Skin", k.Key, "");
+        if (!fromDefault.empty()) side = CellSide(*defaultIni, k.Key, fromDefault);
+      }
+      const int pictureSide = k.Width ? font.Picture.Width() : font.Picture.Height();
+      // A cell larger than the picture holds no glyph: the whole picture is one cell, as with 0 or less.
+      if (side > pictureSide) side = 0;
+      (k.Width ? font.PatternWidth : font.PatternHeight) = side;
+    }
+  }
 }
 
 } // namespace
 
 void TGame::LoadSkin(const std::string& skinName) {
-  LoadImages(*this, skinName);
+  const std::vector<bool> own = LoadImages(*this, skinName);
   WellRect = {100, 0, 300, 480};
   StatusBox = {WellRect.Left, WellRect.Bottom + 10, WellRect.Right, WellRect.Bottom + 118};
   NextBlockBox = {10, 0, WellRect.Left - 10, 80};
   BlitzBonusBox = {10, NextBlockBox.Bottom + 10, WellRect.Left - 10, NextBlockBox.Bottom + 70};
   const std::string iniPath = AppFolder + "Skins/" + skinName + "/skin.ini";
-  if (!FileExists(iniPath)) return;
+  if (!FileExists(iniPath)) {
+    SizeFonts(*this, nullptr, own);
+    return;
+  }
   TIniFile ini(ResolvePath(iniPath));
   IdleBGColor = ReadColor(ini, "IdleBGColor", "0,0,0");
   if (ConfiguredOptions.AllowSkinTransparency) {
-    const std::string t = ini.ReadString("Skin", "TransparentColor", "none");
-    SkinTransparent = t != "none";
+    const std::string t = ini.ReadString("Skin", "TransparentColor", "");
+    SkinTransparent = !t.empty() && t != "none";
     if (SkinTransparent) TransparentColor = ReadColor(ini, "TransparentColor", "none");
   } else {
     SkinTransparent = false;
@@ -91,20 +151,15 @@ void TGame::LoadSkin(const std::string& skinName) {
   for (const auto& [key, field] : boxes) {
     const std::string v = ini.ReadString("Skin", key, "");
     if (v.empty()) continue;
-    const auto box = ParseBox(v);
-    if (!box || !OnSurface(*box))
+    const auto box = SurfaceBox(v);
+    if (!box)
       BadValue(ini.FileName(), key, v,
-               "a rectangle (left,top,right,bottom) with room inside, within 0,0," + std::to_string(SurfaceWidth) +
-                   "," + std::to_string(SurfaceHeight));
+               "a rectangle (left,top,right,bottom) with room inside that reaches onto the " +
+                   std::to_string(SurfaceWidth) + " x " + std::to_string(SurfaceHeight) +
+                   " surface, with numbers from -" + std::to_string(MostPixels) + " to " + std::to_string(MostPixels));
     *field = *box;
   }
-  TPictureItem* on = ImageList.Find("texton");
-  TPictureItem* off = ImageList.Find("textoff");
-  TPictureItem* big = ImageList.Find("textbig");
-  ReadFontSize(ini, "FontCharWidth", {on, off}, true);
-  ReadFontSize(ini, "FontCharHeight", {on, off}, false);
-  ReadFontSize(ini, "BigFontCharWidth", {big}, true);
-  ReadFontSize(ini, "BigFontCharHeight", {big}, false);
+  SizeFonts(*this, &ini, own);
   for (int i = 0; i < ImageList.Count(); ++i) ImageList[i].Restore();
   if (DisplayReady) {
     BuildIdleBackdrop();

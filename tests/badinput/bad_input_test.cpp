@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TBadValueCase{"GameZoneBox=0,0,2000000000,2000000000", "GameZoneBox"},
                       TBadValueCase{"GameZoneBox=-2147483648,0,2147483647,480", "GameZoneBox"},
                       TBadValueCase{"StatusBox=100,490,300,60000", "StatusBox"},
-                      TBadValueCase{"NextBlockBox=-500,0,90,80", "NextBlockBox"},
+                      TBadValueCase{"NextBlockBox=-5000,0,90,80", "NextBlockBox"},
                       TBadValueCase{"GameZoneBox=\x01\x02,\xff,3,4", "GameZoneBox"},
                       TBadValueCase{"FontCharWidth=2147483647", "FontCharWidth"},
                       TBadValueCase{"BigFontCharHeight=100000", "BigFontCharHeight"}));

@@ -2,8 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/game.h"
 #include "skins/skin_values.h"
@@ -24,6 +26,8 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+constexpr int FontWidth = 200, FontHeight = 100;
+
 class LoadSkin : public ::testing::Test {
 protected:
   // A folder of its own, so the game's real skins are neither used nor touched.
@@ -32,9 +36,13 @@ protected:
   void SetUp() override {
     t.Game->AppFolder = t.Folder;
     t.Game->LoadBuiltinImages();
-    // Default: every image 2 x 2 grey.
-    for (int i = 0; i < t.Game->ImageList.Count(); ++i)
-      WriteBmp(t.Folder + "Skins/Default/" + t.Game->ImageList[i].Name + ".bmp", 2, 2, MakeColor(9, 9, 9));
+    // Default: every image 2 x 2 grey, but the fonts, which are large enough for every cell size used here.
+    for (int i = 0; i < t.Game->ImageList.Count(); ++i) {
+      const std::string& name = t.Game->ImageList[i].Name;
+      const bool font = name.compare(0, 4, "text") == 0;
+      WriteBmp(t.Folder + "Skins/Default/" + name + ".bmp", font ? FontWidth : 2, font ? FontHeight : 2,
+               MakeColor(9, 9, 9));
+    }
     t.Game->ConfiguredOptions.AllowSkinTransparency = true;
   }
   // Loads skin "Test" with the given skin.ini; returns the error text, empty when none.
@@ -125,9 +133,144 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TBadValue{"NextBlockBox=10,0,90", "NextBlockBox"}, TBadValue{"IdleBGColor=1,2", "IdleBGColor"},
                       TBadValue{"IdleBGColor=1,2,3,4", "IdleBGColor"}, TBadValue{"IdleBGColor=a,b,c", "IdleBGColor"},
                       TBadValue{"StatusBox=10,20,10,40", "StatusBox"}, TBadValue{"GameZoneBox=0,50,200,40", "GameZoneBox"},
-                      TBadValue{"BlitzBonusBox=1,,3,4", "BlitzBonusBox"}, TBadValue{"FontCharHeight=0", "FontCharHeight"},
-                      TBadValue{"FontCharHeight=-3", "FontCharHeight"}, TBadValue{"BigFontCharWidth=x", "BigFontCharWidth"},
-                      TBadValue{"TransparentColor=9999999999,0,0", "TransparentColor"}));
+                      TBadValue{"BlitzBonusBox=1,,3,4", "BlitzBonusBox"}, TBadValue{"FontCharHeight=4097", "FontCharHeight"},
+                      TBadValue{"FontCharHeight=-4097", "FontCharHeight"}, TBadValue{"BigFontCharWidth=x", "BigFontCharWidth"},
+                      TBadValue{"TransparentColor=9999999999,0,0", "TransparentColor"},
+                      // Off the surface altogether, on each side, or with a number no skin needs.
+                      TBadValue{"StatusBox=400,0,500,80", "StatusBox"}, TBadValue{"NextBlockBox=-500,0,0,80", "NextBlockBox"},
+                      TBadValue{"GameZoneBox=0,600,100,700", "GameZoneBox"},
+                      TBadValue{"BlitzBonusBox=10,-90,90,-1", "BlitzBonusBox"},
+                      TBadValue{"GameZoneBox=0,0,4097,480", "GameZoneBox"},
+                      TBadValue{"StatusBox=-4097,490,300,598", "StatusBox"},
+                      TBadValue{"BigFontCharWidth=2147483647", "BigFontCharWidth"}));
+
+TEST_F(LoadSkin, EmptyColourValuesCountAsTheirDefaults) {
+  EXPECT_EQ(Load("IdleBGColor=1,2,3\r\nTransparentColor=255,0,255\r\n"), "");
+  // The keys after the empty ones are read too.
+  EXPECT_EQ(Load("IdleBGColor=\r\nTransparentColor=\r\nGameZoneBox=50,20,250,500\r\nBigFontCharHeight=33\r\n"), "");
+  EXPECT_EQ(t.Game->IdleBGColor, MakeColor(0, 0, 0));
+  EXPECT_FALSE(t.Game->SkinTransparent);
+  EXPECT_FALSE(t.Game->Image("block1").Transparent);
+  // As with "none", the colour itself is kept.
+  EXPECT_EQ(t.Game->TransparentColor, MakeColor(255, 0, 255));
+  EXPECT_EQ(t.Game->WellRect, (TRect{50, 20, 250, 500}));
+  EXPECT_EQ(t.Game->Image("textbig").PatternHeight, 33);
+}
+
+struct TClipCase {
+  const char* Ini;
+  TRect TGame::*Field;
+  TRect Box;
+};
+
+class LoadSkinClip : public LoadSkin, public ::testing::WithParamInterface<TClipCase> {};
+
+TEST_P(LoadSkinClip, ABoxReachingPastTheSurfaceIsCutToIt) {
+  EXPECT_EQ(Load(std::string(GetParam().Ini) + "\r\nBigFontCharHeight=33\r\n"), "");
+  EXPECT_EQ((*t.Game).*GetParam().Field, GetParam().Box);
+  EXPECT_EQ(t.Game->Image("textbig").PatternHeight, 33);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSkinClip,
+    ::testing::Values(TClipCase{"StatusBox=100,490,300,610", &TGame::StatusBox, {100, 490, 300, 600}},
+                      TClipCase{"NextBlockBox=-500,0,90,80", &TGame::NextBlockBox, {0, 0, 90, 80}},
+                      TClipCase{"BlitzBonusBox=390,590,500,700", &TGame::BlitzBonusBox, {390, 590, 400, 600}},
+                      TClipCase{"GameZoneBox=-4096,-4096,4096,4096", &TGame::WellRect, {0, 0, 400, 600}}));
+
+struct TCellCase {
+  const char* Ini;
+  const char* Font;
+  int Width, Height;  // the cell the font is cut into
+};
+
+class LoadSkinCell : public LoadSkin, public ::testing::WithParamInterface<TCellCase> {};
+
+TEST_P(LoadSkinCell, ACellOfNothingOrLargerThanThePictureIsTheWholePicture) {
+  EXPECT_EQ(Load(GetParam().Ini), "");
+  const TPictureItem& font = t.Game->Image(GetParam().Font);
+  EXPECT_EQ(font.Width(), GetParam().Width);
+  EXPECT_EQ(font.Height(), GetParam().Height);
+  EXPECT_EQ(font.PatternCount(), (FontWidth / GetParam().Width) * (FontHeight / GetParam().Height));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSkinCell,
+    ::testing::Values(TCellCase{"FontCharWidth=0\r\nFontCharHeight=10\r\n", "texton", FontWidth, 10},
+                      TCellCase{"FontCharWidth=10\r\nFontCharHeight=-3\r\n", "textoff", 10, FontHeight},
+                      TCellCase{"FontCharWidth=201\r\nFontCharHeight=10\r\n", "texton", FontWidth, 10},
+                      TCellCase{"FontCharWidth=10\r\nFontCharHeight=4096\r\n", "textoff", 10, FontHeight},
+                      TCellCase{"BigFontCharWidth=200\r\nBigFontCharHeight=101\r\n", "textbig", FontWidth, FontHeight},
+                      TCellCase{"BigFontCharWidth=-4096\r\nBigFontCharHeight=100\r\n", "textbig", FontWidth, FontHeight}));
+
+// The pattern sizes of the three fonts: texton, textoff, textbig, each as width and height.
+using TFontSizes = std::array<int, 6>;
+
+TFontSizes FontSizes(TGame& g) {
+  TFontSizes s{};
+  int i = 0;
+  for (const char* name : {"texton", "textoff", "textbig"}) {
+    s[i++] = g.Image(name).PatternWidth;
+    s[i++] = g.Image(name).PatternHeight;
+  }
+  return s;
+}
+
+struct TKeptCase {
+  const char* Name;
+  std::vector<const char*> OwnFonts;  // the font pictures the skin brings itself
+  const char* Ini;                    // its skin.ini; none when null
+  TFontSizes Sizes;
+};
+
+class LoadSkinFontSizes : public LoadSkin, public ::testing::WithParamInterface<TKeptCase> {};
+
+// Default's pictures are cut for 9 x 11 and 13 x 19 cells, as its skin.ini says; the image list's own
+// cells are 14 x 17, a whole-picture textoff and 10 x 10.
+TEST_P(LoadSkinFontSizes, KeysTheSkinLacksDependOnWhereEachPictureComesFromNotOnTheSkinBefore) {
+  WriteText(t.Folder + "Skins/Default/skin.ini",
+            "[Skin]\r\nFontCharWidth=9\r\nFontCharHeight=11\r\nBigFontCharWidth=13\r\nBigFontCharHeight=19\r\n");
+  WriteText(t.Folder + "Skins/Before/skin.ini",
+            "[Skin]\r\nFontCharWidth=5\r\nFontCharHeight=6\r\nBigFontCharWidth=7\r\nBigFontCharHeight=8\r\n");
+  for (const char* font : GetParam().OwnFonts)
+    WriteBmp(t.Folder + "Skins/Test/" + font + ".bmp", FontWidth, FontHeight, MakeColor(200, 200, 200));
+  if (GetParam().Ini) WriteText(t.Folder + "Skins/Test/skin.ini", std::string("[Skin]\r\n") + GetParam().Ini);
+  // Whichever skin came before, the same sizes.
+  for (const char* before : {"Before", "Default"}) {
+    SCOPED_TRACE(before);
+    ASSERT_NO_THROW(t.Game->LoadSkin(before));
+    ASSERT_NO_THROW(t.Game->LoadSkin("Test"));
+    EXPECT_EQ(FontSizes(*t.Game), GetParam().Sizes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadSkinFontSizes,
+    ::testing::Values(
+        TKeptCase{"OwnFontsNoKeys", {"texton", "textoff", "textbig"}, "IdleBGColor=1,2,3\r\n", {14, 17, 0, 0, 10, 10}},
+        TKeptCase{"OwnFontsNoIni", {"texton", "textoff", "textbig"}, nullptr, {14, 17, 0, 0, 10, 10}},
+        TKeptCase{"DefaultFontsNoKeys", {}, "IdleBGColor=1,2,3\r\n", {9, 11, 9, 11, 13, 19}},
+        TKeptCase{"DefaultFontsNoIni", {}, nullptr, {9, 11, 9, 11, 13, 19}},
+        TKeptCase{"EmptyKeysCountAsAbsent", {"textbig"}, "FontCharWidth=\r\nBigFontCharHeight=\r\n", {9, 11, 9, 11, 10, 10}},
+        TKeptCase{"EachKeyOnItsOwn", {"texton"}, "FontCharHeight=20\r\nBigFontCharWidth=30\r\n", {14, 20, 9, 20, 30, 19}},
+        TKeptCase{"TheSkinsKeysSizeDefaultsPicturesToo", {"textoff"},
+                  "FontCharWidth=8\r\nFontCharHeight=9\r\nBigFontCharWidth=12\r\nBigFontCharHeight=14\r\n",
+                  {8, 9, 8, 9, 12, 14}}),
+    [](const ::testing::TestParamInfo<TKeptCase>& c) { return std::string(c.param.Name); });
+
+TEST_F(LoadSkin, FontsFromADefaultWithoutSizeKeysTakeTheImageListsOwnCells) {
+  WriteText(t.Folder + "Skins/Before/skin.ini", "[Skin]\r\nFontCharWidth=5\r\nBigFontCharHeight=8\r\n");
+  ASSERT_NO_THROW(t.Game->LoadSkin("Before"));
+  EXPECT_EQ(Load("IdleBGColor=1,2,3\r\n"), "");
+  EXPECT_EQ(FontSizes(*t.Game), (TFontSizes{14, 17, 0, 0, 10, 10}));
+}
+
+TEST_F(LoadSkin, AMalformedSizeInDefaultsSkinIniNamesThatFileAndKey) {
+  WriteText(t.Folder + "Skins/Default/skin.ini", "[Skin]\r\nFontCharHeight=twelve\r\n");
+  const std::string err = Load("FontCharWidth=10\r\n");
+  EXPECT_NE(err.find("Default/skin.ini"), std::string::npos) << err;
+  EXPECT_NE(err.find("FontCharHeight"), std::string::npos) << err;
+}
 
 TEST_F(LoadSkin, MissingBitmapInBothFoldersNamesTheImage) {
   std::filesystem::remove(t.Folder + "Skins/Default/sp-bomb.bmp");
