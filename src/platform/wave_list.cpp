@@ -19,6 +19,33 @@ uint32_t LittleEndian(const std::string& data, size_t at, int bytes) {
   return v;
 }
 
+// The mixer converts up to eight channels; the silent output would take more, and the two must agree.
+constexpr uint32_t MostChannels = 8;
+// Sample rates a sound is made at. Far below them the conversion to the output's rate grows a small
+// file beyond reason (a kilobyte at 1 Hz became 176 MB); far above them the mixer refuses the file.
+constexpr uint32_t LowestRate = 1000, HighestRate = 768000;
+
+// Where the first chunk of the given name starts, or npos; chunks are walked as the reader walks them.
+size_t FindChunk(const std::string& data, const char* id) {
+  size_t pos = 12;
+  while (pos + 8 <= data.size()) {
+    if (data.compare(pos, 4, id) == 0) return pos;
+    const uint64_t length = LittleEndian(data, pos + 4, 4);
+    pos += 8 + length + (length & 1);
+  }
+  return std::string::npos;
+}
+
+// Cuts the samples' claimed length to what the file holds: SDL's reader sets the claimed length aside
+// before it reads, so a few bytes claiming 4 GB would have it ask for 4 GB.
+void FitSamplesToFile(std::string& data) {
+  const size_t pos = FindChunk(data, "data");
+  if (pos == std::string::npos || pos + 8 > data.size()) return;
+  const uint64_t held = data.size() - pos - 8;
+  if (LittleEndian(data, pos + 4, 4) <= held) return;
+  for (int i = 0; i < 4; ++i) data[pos + 4 + static_cast<size_t>(i)] = static_cast<char>((held >> (8 * i)) & 255);
+}
+
 } // namespace
 
 std::string WaveDamage(const std::string& data) {
@@ -31,6 +58,12 @@ std::string WaveDamage(const std::string& data) {
       if (length < 16 || pos + 8 + length > data.size()) return "its format chunk is cut short";
       const uint32_t channels = LittleEndian(data, pos + 10, 2), rate = LittleEndian(data, pos + 12, 4);
       if (channels == 0 || rate == 0 || LittleEndian(data, pos + 20, 2) == 0) return "its format describes no sound";
+      if (channels > MostChannels)
+        return "it has " + std::to_string(channels) + " channels; the sound output mixes up to " +
+               std::to_string(MostChannels);
+      if (rate < LowestRate || rate > HighestRate)
+        return "its sample rate of " + std::to_string(rate) + " Hz is outside " + std::to_string(LowestRate) + " to " +
+               std::to_string(HighestRate) + " Hz";
       format = true;
     } else if (id == "data") {
       // Samples cut short still play as far as they go.
@@ -76,6 +109,7 @@ bool TWaveList::LoadFromFile(TWaveItem& item, const std::string& path, std::stri
     error = "\"" + path + "\" is a damaged WAVE file: " + damage;
     return false;
   }
+  FitSamplesToFile(data);
   item.Wave = std::move(data);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,12 +138,34 @@ TEST_P(BadWave, RefusedByNameOrLoaded) {
 }
 
 // A file cut inside its samples still plays what it holds, as the sound output does with it.
+// many_channels.wav (255 channels) was taken by the silent output and refused by the mixer; one_hertz.wav
+// (1 Hz, 844 bytes) became 176 MB in the mixer's format.
 INSTANTIATE_TEST_SUITE_P(Files, BadWave,
                          ::testing::Values(TWaveCase{"empty.wav", false}, TWaveCase{"riff_only.wav", false},
                                            TWaveCase{"cut_in_fmt.wav", false},
                                            TWaveCase{"no_data_chunk.wav", false},
-                                           TWaveCase{"cut_in_data.wav", true}),
+                                           TWaveCase{"cut_in_data.wav", true},
+                                           TWaveCase{"many_channels.wav", false},
+                                           TWaveCase{"eight_channels.wav", true},
+                                           TWaveCase{"one_hertz.wav", false}),
                          FileStem<TWaveCase>);
+
+// data_longer_than_file.wav's samples claim 4 GB where 40 bytes follow; SDL's reader set the claimed
+// length aside before reading, which stopped the sound fuzzer with "out of memory".
+TEST(BadWave, SamplesClaimingMoreThanTheFileHoldsAreTakenAsFarAsTheyGo) {
+  const std::string path = Files + "data_longer_than_file.wav";
+  TWaveList list;
+  TWaveItem& item = list.Add("blast");
+  std::string error;
+  ASSERT_TRUE(list.LoadFromFile(item, path, error)) << error;
+  ASSERT_EQ(item.Wave.size(), Read(path).size());
+  const size_t data = item.Wave.find("data");
+  ASSERT_NE(data, std::string::npos);
+  ASSERT_LE(data + 8, item.Wave.size());
+  uint32_t claimed = 0;
+  for (int i = 3; i >= 0; --i) claimed = (claimed << 8) | static_cast<uint8_t>(item.Wave[data + 4 + static_cast<size_t>(i)]);
+  EXPECT_EQ(claimed, item.Wave.size() - data - 8);
+}
 
 TEST(BadWave, ASoundTheOutputCannotPlayStopsTheSetWithItsFileName) {
   TTestGame t;

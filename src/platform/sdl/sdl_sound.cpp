@@ -70,9 +70,10 @@ Mix_Chunk* TSdlSound::ChunkOf(int handle) const {
 
 void TSdlSound::PlayOnFreeChannel(Mix_Chunk* chunk, int loops) {
   if (Mix_PlayChannel(-1, chunk, loops) >= 0) return;
-  // Every channel is busy: double them and try once more.
+  // Double the channels only when every one is busy: a buffer too short to hold one frame is refused
+  // however many there are, and doubling at each of its starts grew them without end.
   const int channels = Mix_AllocateChannels(-1);
-  Mix_AllocateChannels(channels > 0 ? channels * 2 : 8);
+  if (Mix_Playing(-1) >= channels) Mix_AllocateChannels(channels > 0 ? channels * 2 : 8);
   Mix_PlayChannel(-1, chunk, loops);
 }
 

@@ -195,6 +195,17 @@ TEST_F(SdlSound, StopHaltsEveryCopyOfTheBufferOnly) {
   EXPECT_EQ(Mix_Playing(-1), 0) << "freeing a buffer stops it first";
 }
 
+// A buffer shorter than one frame (half of one here) is never started by the mixer; each start then
+// doubled the channels as if all were busy, and the sound fuzzer ended in a Stop walking millions.
+TEST_F(SdlSound, ABufferTooShortToPlayLeavesTheChannelsAsTheyAre) {
+  ASSERT_GT(Channels, 1);
+  const int before = Sound->ChannelCount();
+  const int h = Buffer(MakeWave(std::vector<int16_t>(1, 500), Rate, Channels));
+  for (int i = 0; i < 12; ++i) Sound->Play(h, false);
+  EXPECT_EQ(Sound->ChannelCount(), before);
+  EXPECT_EQ(Sound->PlayingCopies(h), 0);
+}
+
 TEST_F(SdlSound, BytesThatAreNoWaveAreRefused) {
   std::string error;
   EXPECT_EQ(Sound->CreateBuffer(BrokenWave(), error), 0);
