@@ -6,6 +6,8 @@
 #include "platform/sdl/sdl_app.h"
 
 int main(int /*argc*/, char** /*argv*/) {
+  // TSdlApp catches SIGTERM and SIGINT itself and leaves its loop the normal way, saving the table.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Glintfall cannot start: %s\n", SDL_GetError());
     return 1;

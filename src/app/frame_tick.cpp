@@ -65,8 +65,10 @@ void TGame::AskPendingName() {
   const std::string answer = Platform.Dialogs.InputBox(caption, "Please enter your name :", "");
   if (PendingRank >= 0 && PendingRank < static_cast<int>(HighScores.size()))
     HighScores[static_cast<size_t>(PendingRank)].Name = CleanName(answer);
-  ShowHighScores();
   PendingRank = -1;
+  // On disk at once: a crash or a power cut later in the session must not take the name with it.
+  SaveHighScores();
+  ShowHighScores();
   SetTimerEnabled(true);
 }
 

@@ -224,7 +224,10 @@ public:
   // Set when a score file was there at start-up but could not be read: saving then ranks this
   // session's entries into the file's instead of replacing it.
   bool ScoreFileUnread = false;
+  // Set once a failed save was reported; a save that works again clears it.
+  bool ScoreSaveFailureTold = false;
   void LoadHighScores();
+  // After every name entry and when the program leaves; false (and a box the first time) on failure.
   bool SaveHighScores();
 
   // ---- skins (skins/load_skin.cpp) ----

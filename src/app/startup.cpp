@@ -1,4 +1,5 @@
 // Start-up, display initialisation, display switches and shutdown of the game form.
+#include <algorithm>
 #include <exception>
 
 #include "app/game.h"
@@ -63,7 +64,7 @@ void TGame::FormCreate() {
       }
     HighScores.clear();
     LoadHighScores();
-    Random.Seed(static_cast<uint32_t>(Platform.Clock.NowMs()));
+    Random.Seed(Platform.Clock.Seed());
     LoadSkin(ConfiguredOptions.Skin);
     LoadSoundSet(ConfiguredOptions.SoundSet);
     FindMusicLoops();
@@ -130,13 +131,29 @@ void TGame::LoadHighScores() {
 bool TGame::SaveHighScores() {
   TScoreFile file(ScoreFileName());
   std::string error;
-  const bool saved =
-      ScoreFileUnread ? file.MergeAndSaveScores(HighScores, error) : file.SaveScores(HighScores, error);
+  // The file leaves the extra row out; the table on the screen keeps it.
+  TScoreList table = HighScores;
+  const bool merge = ScoreFileUnread;
+  const bool saved = merge ? file.MergeAndSaveScores(table, error) : file.SaveScores(table, error);
   if (saved) {
+    // The file's entries are now in the table as well; the highlight follows its entry to its new rank.
+    if (merge && !table.empty()) {
+      const bool highlighted = HighlightRank >= 0 && HighlightRank < static_cast<int>(HighScores.size());
+      const TScore shown = highlighted ? HighScores[static_cast<size_t>(HighlightRank)] : TScore();
+      if (!HighScores.empty() && HighScores.back().IsLastScore) table.push_back(HighScores.back());
+      HighScores = std::move(table);
+      if (highlighted) {
+        const auto at = std::find(HighScores.begin(), HighScores.end(), shown);
+        HighlightRank = at == HighScores.end() ? -1 : static_cast<int>(at - HighScores.begin());
+      }
+    }
     ScoreFileUnread = false;
+    ScoreSaveFailureTold = false;
     return true;
   }
-  ShowError(error);
+  // The table is written after every name entry: one box says it failed, not one per entry.
+  if (!ScoreSaveFailureTold) ShowError(error);
+  ScoreSaveFailureTold = true;
   return false;
 }
 

@@ -70,8 +70,11 @@ public:
 class IClock {
 public:
   virtual ~IClock() = default;
-  // Monotonic milliseconds; seeds the random generator at start-up.
+  // Monotonic milliseconds, for the frame timer.
   virtual uint64_t NowMs() = 0;
+  // The random generator's seed at start-up: a new one at every start of the program, so the first
+  // game's pieces and music differ from one start to the next.
+  virtual uint32_t Seed() = 0;
 };
 
 // What the platform hands to the game at creation.

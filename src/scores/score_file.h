@@ -1,5 +1,5 @@
 // The score file: one line "difficulty,name,points,lines,colours" per entry, CRLF after every line,
-// read at start-up and written when the player leaves.
+// read at start-up and written after every name entry and when the player leaves.
 #pragma once
 #include <string>
 #include <string_view>

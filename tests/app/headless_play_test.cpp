@@ -3,7 +3,11 @@
 // reference behind (run these under the sanitizers).
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/files.h"
 #include "playfield/block_sprite.h"
+#include "scores/score_file.h"
 #include "support/headless_driver.h"
 
 namespace {
@@ -102,6 +106,36 @@ TEST(HeadlessPlay, ManyGamesRunToTheirEndWithoutStalling) {
       EXPECT_EQ(t.Game->HighScores[static_cast<size_t>(t.Game->HighlightRank)].Lines, r.Lines);
     }
   EXPECT_EQ(games, 20);
+}
+
+// Two finished games leave their named entries on disk while the program still runs: a crash or a
+// kill later in the session used to lose them, the table being written only when the program left.
+TEST(HeadlessPlay, NamedEntriesAreOnDiskBeforeTheProgramLeaves) {
+  TTestGame t("", 31337);
+  t.Start();
+  Configure(*t.Game, false, false, 40, 2);
+  TDriverSettings settings;
+  settings.Skill = 0.3;
+  settings.MinLag = 5;
+  settings.MaxLag = 8;
+  THeadlessDriver driver(t, settings);
+  const char* names[] = {"ACE", "BOB"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    t.Dialogs.InputAnswers.push_back(name);
+    const TGameResult r = driver.PlayGame();
+    ASSERT_TRUE(r.Finished);
+    ASSERT_TRUE(t.Dialogs.InputAnswers.empty()) << "the game was not asked for a name";
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(t.Game->ScoreFileName(), text)) << "no scores.dat after the name entry";
+    EXPECT_EQ(text, FormatScores(t.Game->HighScores));
+    ASSERT_GE(t.Game->HighlightRank, 0);
+    const TScore& entry = t.Game->HighScores[static_cast<size_t>(t.Game->HighlightRank)];
+    EXPECT_EQ(entry.Name, name);
+    EXPECT_NE(text.find(std::string(",") + name + "," + std::to_string(entry.Points) + ","), std::string::npos) << text;
+  }
+  EXPECT_FALSE(t.Game->WantClose);
+  for (const std::string& m : t.Dialogs.Messages) EXPECT_EQ(m.find("scores.dat"), std::string::npos) << m;
 }
 
 // Land a piece with the down state held; returns with the game in Resolving, the piece landed in the

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A whole game with the real program under Xvfb: F2 starts it, the Down key is held until the well has
-# filled and on while the name box comes up; a typed name and Enter enter the score, Escape
-# saves the table and ends the program, and "scores.dat" then holds the game's line.
+# filled and on while the name box comes up; a name typed around fresh presses of the arrow keys and
+# Enter enter the score, which "scores.dat" holds at once; SIGTERM then ends the program, which writes
+# the table again as it leaves.
 # Argument 1: the glintfall binary. Screenshots land in <build>/e2e-screenshots/.
 set -u
 
@@ -96,28 +97,44 @@ done
 import -window root "$shots/full-game-name-box.png"
 
 xdotool windowfocus --sync "$wid"
-xdotool type --delay 80 XENO
+xdotool type --delay 80 XE
+# A fresh press of Down (and of the other arrows) in the box: they belong to the name field and must
+# not move the keyboard focus to OK, where the rest of the name would go nowhere.
+xdotool keyup Down
+sleep 0.3
+xdotool key Down
+sleep 0.3
+xdotool key Up
+sleep 0.3
+xdotool type --delay 80 NO
 sleep 0.5
 xdotool key Return
-xdotool keyup Down
 sleep 1.5
 import -window root "$shots/full-game-table.png"
-xdotool key Escape
 
+# difficulty, name, points, lines, colour percent
+line='^2,XENO,[0-9]+,[0-9]+,-?[0-9]+'$'\r''?$'
+# The name entry writes the table at once: a crash or a kill later in the session keeps it.
+[ -f "$work/game/scores.dat" ] || fail "no scores.dat after the name entry"
+grep -Eq "$line" "$work/game/scores.dat" || { cat "$work/game/scores.dat"; fail "scores.dat does not hold the entered name"; }
+entry_inode=$(stat -c %i "$work/game/scores.dat")
+
+# SIGTERM ends the program the normal way, and the table is written once more as it leaves.
+kill -TERM "$game_pid"
 for _ in $(seq 1 100); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$game_pid" 2>/dev/null && fail "still running 10 s after Escape"
+kill -0 "$game_pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
 wait "$game_pid"
 rc=$?
 game_pid=""
-[ "$rc" -eq 0 ] || fail "exit code $rc"
-[ -f "$work/game/scores.dat" ] || fail "no scores.dat was written"
+[ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+[ -f "$work/game/scores.dat" ] || fail "no scores.dat after SIGTERM"
 echo "scores.dat:"
 cat "$work/game/scores.dat"
-# difficulty, name, points, lines, colour percent
-grep -Eq '^2,XENO,[0-9]+,[0-9]+,-?[0-9]+'$'\r''?$' "$work/game/scores.dat" || fail "scores.dat does not hold the game's line"
+[ "$(stat -c %i "$work/game/scores.dat")" != "$entry_inode" ] || fail "scores.dat was not written again at SIGTERM"
+grep -Eq "$line" "$work/game/scores.dat" || fail "scores.dat does not hold the game's line"
 points=$(grep -E '^2,XENO,' "$work/game/scores.dat" | cut -d, -f3)
 [ "$points" -gt 0 ] || fail "the game scored no points"
 echo "full_game_test: passed; screenshots in $shots"

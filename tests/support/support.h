@@ -95,7 +95,10 @@ public:
 class TScriptedClock : public IClock {
 public:
   uint64_t NowMs() override { return Now; }
+  uint32_t Seed() override { return FixedSeed; }
   uint64_t Now = 1000;
+  // The seed start-up takes: the same at every start, whatever the time.
+  uint32_t FixedSeed = 1000;
 };
 
 // A game on test doubles, with its folder in a fresh temporary directory (or the given one).

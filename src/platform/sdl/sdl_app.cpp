@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_app.h"
 
 #include <algorithm>
+#include <csignal>
 #include <exception>
 
 #include "app/game.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr uint32_t IdleWaitMs = 100;
 // How often a box whose frame timer is stopped redraws (text cursor, hover).
 constexpr uint32_t BoxRedrawMs = 16;
+
+// Set by SIGTERM and SIGINT; the loops look at it and leave the normal way, so the table is saved.
+volatile std::sig_atomic_t QuitSignal = 0;
+
+extern "C" void NoteQuitSignal(int) { QuitSignal = 1; }
 
 std::string BaseFolder() {
   char* base = SDL_GetBasePath();
@@ -35,6 +41,13 @@ std::string PrefFolder() {
 
 TSdlApp::TSdlApp(const std::string& appFolder) : Dialogs(Display) {
   Dialogs.SetHost(this);
+  QuitSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = NoteQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, &OldTerm);
+  sigaction(SIGINT, &action, &OldInt);
   const std::string folder = appFolder.empty() ? BaseFolder() : appFolder;
   // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
   const bool writable = FolderWritable(folder);
@@ -45,7 +58,11 @@ TSdlApp::TSdlApp(const std::string& appFolder) : Dialogs(Display) {
 TSdlApp::~TSdlApp() {
   // The game's sound lists free their buffers in the output, so the game goes first.
   Game.reset();
+  sigaction(SIGTERM, &OldTerm, nullptr);
+  sigaction(SIGINT, &OldInt, nullptr);
 }
+
+bool TSdlApp::QuitRequested() const { return QuitPending || QuitSignal != 0; }
 
 template <typename F>
 void TSdlApp::Guarded(F&& handler) {
@@ -68,7 +85,7 @@ void TSdlApp::Start() {
 
 int TSdlApp::Loop() {
   while (!Game->WantClose && !Display.IsClosed()) {
-    if (QuitPending) {
+    if (QuitRequested()) {
       Guarded([this] { Game->Shutdown(); });
       break;
     }
@@ -76,7 +93,7 @@ int TSdlApp::Loop() {
     const uint32_t wait =
         TimerRunning() ? static_cast<uint32_t>(std::min<uint64_t>(Game->DXTimer.MsUntilDue(now), IdleWaitMs)) : IdleWaitMs;
     WaitAndDispatch(wait, false);
-    if (!QuitPending && !Game->WantClose) TickIfDue();
+    if (!QuitRequested() && !Game->WantClose) TickIfDue();
   }
   return 0;
 }
@@ -106,7 +123,7 @@ void TSdlApp::ModalStep() {
   uint32_t wait = Active ? BoxRedrawMs : IdleWaitMs;
   if (ticking) wait = static_cast<uint32_t>(std::min<uint64_t>(Game->DXTimer.MsUntilDue(Clock.NowMs()), wait));
   WaitAndDispatch(wait, true);
-  if (QuitPending) return;
+  if (QuitRequested()) return;
   // A running timer presents the game's frame with the box; a stopped one leaves the redraw to us.
   if (ticking)
     TickIfDue();
@@ -118,13 +135,13 @@ void TSdlApp::WaitAndDispatch(uint32_t timeoutMs, bool modal) {
   SDL_Event event;
   if (!SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs))) return;
   Dispatch(event, modal);
-  while (!QuitPending && !Game->WantClose && SDL_PollEvent(&event)) Dispatch(event, modal);
+  while (!QuitRequested() && !Game->WantClose && SDL_PollEvent(&event)) Dispatch(event, modal);
 }
 
 void TSdlApp::Dispatch(const SDL_Event& event, bool modal) {
   switch (event.type) {
     case SDL_QUIT:
-      // The window manager closed the window, or SIGTERM/SIGINT arrived (SDL turns both into this).
+      // The window manager closed the window (the program keeps SDL's signal handlers out: see main).
       QuitPending = true;
       return;
     case SDL_WINDOWEVENT:

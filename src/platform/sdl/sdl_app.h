@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,8 @@ public:
   TGame& Form() { return *Game; }
 
   void ModalStep() override;
-  bool QuitRequested() const override { return QuitPending; }
+  // The window closed, or SIGTERM or SIGINT arrived (caught while the app exists).
+  bool QuitRequested() const override;
 
 private:
   bool TimerRunning() const;
@@ -60,4 +62,5 @@ private:
   bool InTick = false;
   bool HoldTicks = false;
   bool QuitPending = false;
+  struct sigaction OldTerm {}, OldInt {};
 };

@@ -1,4 +1,4 @@
-// TSdlClock: the game's monotonic millisecond clock on SDL's tick counter.
+// TSdlClock: the game's monotonic millisecond clock on SDL's tick counter, and the start-up seed.
 #pragma once
 #include <SDL.h>
 
@@ -6,6 +6,9 @@
 
 class TSdlClock : public IClock {
 public:
-  // The frame timer and the seed of the random generator.
+  // The frame timer.
   uint64_t NowMs() override { return SDL_GetTicks64(); }
+  // The system's entropy and the wall clock. The ticks since start-up would be nearly the same at every
+  // start.
+  uint32_t Seed() override;
 };

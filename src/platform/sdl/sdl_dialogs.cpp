@@ -68,6 +68,7 @@ void TSdlDialogs::ProcessEvent(const SDL_Event& event) {
   // quick tap, or a key sent by a tool) would never be seen down. Such a release waits one frame.
   if (event.type == SDL_KEYDOWN) {
     const SDL_Scancode code = event.key.keysym.scancode;
+    if (KeptFromNavigation(code)) return;
     const bool pressedHere = std::find(PressedInBox.begin(), PressedInBox.end(), code) != PressedInBox.end();
     if (event.key.repeat && !pressedHere) return;
     if (!pressedHere) PressedInBox.push_back(code);
@@ -79,6 +80,21 @@ void TSdlDialogs::ProcessEvent(const SDL_Event& event) {
     return;
   }
   Layer->ProcessEvent(event);
+}
+
+bool TSdlDialogs::KeptFromNavigation(SDL_Scancode code) const {
+  if (Stack.empty() || Stack.back()->Kind != TBoxKind::Input) return false;
+  // The arrow keys belong to the name: Down, the fast-fall key a player is likely still pressing, must
+  // not walk the focus to OK and leave the letters typed after it with nowhere to go. The single-line
+  // field has no use for Up and Down; Left and Right move its caret, and only while it has the keyboard
+  // (after Tab or a click took it elsewhere they would move the focus between the buttons instead).
+  switch (code) {
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_DOWN: return true;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT: return !Stack.back()->FieldActive;
+    default: return false;
+  }
 }
 
 void TSdlDialogs::ReleaseHeldKeys() {
@@ -212,6 +228,7 @@ void TSdlDialogs::DrawBox(TBox& box, int depth) {
     if (box.Frames == 0) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(-FLT_MIN);
     if (ImGui::InputText("##answer", &box.Answer, ImGuiInputTextFlags_EnterReturnsTrue)) box.Done = box.Ok = true;
+    box.FieldActive = ImGui::IsItemActive();
   }
   ImGui::Spacing();
   DrawButtons(box, box.Kind != TBoxKind::Message);

@@ -43,8 +43,12 @@ private:
     TBoxKind Kind = TBoxKind::Message;
     std::string Caption, Text, Answer;
     bool Done = false, Ok = false;
+    // The text field of an input box held the keyboard in the last frame.
+    bool FieldActive = false;
     int Frames = 0;
   };
+  // An arrow key the input box keeps from ImGui's keyboard navigation.
+  bool KeptFromNavigation(SDL_Scancode code) const;
   bool Run(TBox& box);
   void StepAlone();
   void DrawOverlay();

@@ -1,6 +1,7 @@
 // The message loop on the dummy drivers: the frame tick keeps running under a modal box, a box opened
 // with the frame timer stopped holds the game still, and every way out (Escape, the window closed by
-// the window manager, SIGTERM) ends the loop with the high-score table saved.
+// the window manager, SIGTERM and SIGINT, which the program catches itself) ends the loop with the
+// high-score table saved.
 #include "platform/sdl/sdl_app.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+
+#include <unistd.h>
 
 #include "app/game.h"
 #include "platform/files.h"
@@ -46,6 +49,8 @@ Uint32 WatchdogFired(Uint32, void*) {
 class SdlApp : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    // As the program starts SDL: the app catches the termination signals itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS), 0) << SDL_GetError();
   }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS); }
@@ -132,9 +137,39 @@ TEST_F(SdlApp, WindowClosedDuringAQuestionAnswersCancelThenSavesAndEnds) {
   EXPECT_TRUE(FileExists(Folder + "scores.dat"));
 }
 
+// Without a handler of the program's own the signal's default action would end the test run.
+void ExpectCaught(int signal) {
+  struct sigaction current {};
+  ASSERT_EQ(sigaction(signal, nullptr, &current), 0);
+  ASSERT_NE(current.sa_handler, SIG_DFL) << "nothing catches signal " << signal;
+  ASSERT_NE(current.sa_handler, SIG_IGN) << "signal " << signal << " is ignored";
+}
+
 TEST_F(SdlApp, TerminationSignalSavesTheTableAndEnds) {
   AddScore();
-  std::raise(SIGTERM);  // SDL's handler turns it into a quit request
+  ASSERT_NO_FATAL_FAILURE(ExpectCaught(SIGTERM));
+  std::raise(SIGTERM);
+  int code = -1;
+  EXPECT_LT(LoopSeconds(code), 1.0);
+  EXPECT_EQ(code, 0);
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(Folder + "scores.dat", saved));
+  EXPECT_NE(saved.find("4321"), std::string::npos);
+}
+
+// To the process, as a terminal's Ctrl+C sends it: SDL's timer thread blocks the signal for itself.
+Uint32 RaiseInterrupt(Uint32, void*) {
+  ::kill(::getpid(), SIGINT);
+  return 0;
+}
+
+TEST_F(SdlApp, InterruptDuringTheNameBoxClosesItThenSavesAndEnds) {
+  AddScore();
+  ASSERT_NO_FATAL_FAILURE(ExpectCaught(SIGINT));
+  SDL_AddTimer(200, RaiseInterrupt, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Game().Platform.Dialogs.InputBox("HIGH SCORE : rank 1 with 0", "Please enter your name :", "dflt"), "dflt");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
   int code = -1;
   EXPECT_LT(LoopSeconds(code), 1.0);
   EXPECT_EQ(code, 0);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/modal_host.h"
 #include "platform/sdl/sdl_display.h"
@@ -139,6 +140,56 @@ TEST_F(SdlDialogs, RepeatsOfAKeyHeldBeforeTheBoxDoNotMoveItsFocus) {
   };
   EXPECT_EQ(Dialogs.InputBox("HIGH SCORE : rank 1 with 1200", "Please enter your name :", ""), "ACE");
   EXPECT_FALSE(Host.Quit);
+}
+
+// In the name box the arrow keys belong to the text field: Left and Right move the caret, Up and Down
+// do nothing, and none of them moves the keyboard focus to a button. A fresh press of Down (the fast-fall
+// key) used to walk the focus to OK: the letters typed after it went nowhere and Enter saved only the
+// start of the name. Tab and Escape keep their meaning.
+TEST_F(SdlDialogs, ArrowKeysStayWithTheNameField) {
+  struct TStep {
+    SDL_Keycode Key;  // 0: type Text instead
+    SDL_Scancode Code;
+    const char* Text;
+  };
+  constexpr TStep Down{SDLK_DOWN, SDL_SCANCODE_DOWN, nullptr};
+  constexpr TStep Up{SDLK_UP, SDL_SCANCODE_UP, nullptr};
+  constexpr TStep Left{SDLK_LEFT, SDL_SCANCODE_LEFT, nullptr};
+  constexpr TStep Right{SDLK_RIGHT, SDL_SCANCODE_RIGHT, nullptr};
+  constexpr TStep Enter{SDLK_RETURN, SDL_SCANCODE_RETURN, nullptr};
+  constexpr TStep Escape{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr};
+  constexpr TStep Tab{SDLK_TAB, SDL_SCANCODE_TAB, nullptr};
+  auto text = [](const char* t) { return TStep{0, SDL_SCANCODE_UNKNOWN, t}; };
+  const struct {
+    const char* Name;
+    std::vector<TStep> Steps;
+    std::string Answer;
+  } cases[] = {
+      {"Down once", {text("AC"), Down, text("E"), Enter}, "ACE"},
+      {"Down twice", {text("A"), Down, Down, text("CE"), Enter}, "ACE"},
+      {"Up", {text("AC"), Up, text("E"), Enter}, "ACE"},
+      {"Left moves the caret", {text("AE"), Left, text("C"), Enter}, "ACE"},
+      {"Right moves it back", {text("AE"), Left, Left, Right, text("C"), Enter}, "ACE"},
+      {"every arrow", {text("A"), Down, Right, Up, Left, Down, Right, text("CE"), Enter}, "ACE"},
+      {"Escape after Down", {text("AC"), Down, text("E"), Escape}, ""},
+      {"Tab, then Enter", {text("AC"), Tab, Enter}, "AC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Host.Steps = 0;
+    Host.Script = [&](int step) {
+      // One action every third step, so each is seen by a frame of its own.
+      if (step < 3 || step % 3 != 0) return;
+      const size_t i = static_cast<size_t>(step / 3 - 1);
+      if (i >= c.Steps.size()) return;
+      if (c.Steps[i].Key == 0)
+        Type(c.Steps[i].Text);
+      else
+        Tap(c.Steps[i].Key, c.Steps[i].Code);
+    };
+    EXPECT_EQ(Dialogs.InputBox("HIGH SCORE : rank 1 with 1200", "Please enter your name :", ""), c.Answer);
+    EXPECT_FALSE(Host.Quit);
+  }
 }
 
 TEST_F(SdlDialogs, MessageClosesWithEnter) {

@@ -1,0 +1,130 @@
+// Start-up and the high-score file over a session: the random generator takes the clock's seed, and the
+// table reaches the disk after every name entry, with one box when it cannot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "platform/files.h"
+#include "scores/score_file.h"
+#include "support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the generator gives right after start-up, before the test's own seed replaces it.
+std::vector<int> DrawsAfterStartUp(uint64_t nowMs, uint32_t seed) {
+  TTestGame t;
+  t.Clock.Now = nowMs;
+  t.Clock.FixedSeed = seed;
+  t.Game->FormCreate();
+  std::vector<int> draws;
+  for (int i = 0; i < 8; ++i) draws.push_back(t.Game->Random.RandomInt(1 << 30));
+  return draws;
+}
+
+TEST(StartUp, SeedsTheGeneratorFromTheClocksSeedNotItsMilliseconds) {
+  // Two starts a few hundred milliseconds apart used to differ only by those milliseconds.
+  EXPECT_EQ(DrawsAfterStartUp(1700, 4242), DrawsAfterStartUp(2400, 4242));
+  EXPECT_NE(DrawsAfterStartUp(1700, 4242), DrawsAfterStartUp(1700, 4243));
+}
+
+// A finished game that made the table, named through the name box at the next idle tick.
+void EnterScore(TTestGame& t, int points, const std::string& name) {
+  TGame& g = *t.Game;
+  g.ShownScore = points;
+  g.GameConfiguredDifficulty = 2;
+  g.CurrentOptions.Difficulty = 2;
+  g.TotalLines = points / 100;
+  t.Dialogs.InputAnswers.push_back(name);
+  const size_t asked = t.Dialogs.InputCaptions.size();
+  g.RecordGame();
+  t.Tick(1);
+  ASSERT_EQ(t.Dialogs.InputCaptions.size(), asked + 1) << "no name box for " << name;
+}
+
+// The boxes about the score file (a test folder without sounds has boxes of its own at start-up).
+size_t ScoreBoxes(const TTestGame& t) {
+  size_t n = 0;
+  for (const std::string& m : t.Dialogs.Messages) n += m.find("scores.dat") != std::string::npos;
+  return n;
+}
+
+std::string FileText(const TGame& g) {
+  std::string text;
+  return ReadWholeFile(g.ScoreFileName(), text) ? text : "(no file)";
+}
+
+TEST(StartUp, EveryNameEntryWritesTheTableAsItWillBeWrittenAtTheEnd) {
+  TTestGame t;
+  t.Start();
+  EnterScore(t, 1200, "ACE");
+  EXPECT_FALSE(t.Game->WantClose);
+  EXPECT_EQ(FileText(*t.Game), "2,ACE,1200,12,0\r\n");
+  EnterScore(t, 900, "BOB");
+  EXPECT_EQ(FileText(*t.Game), FormatScores(t.Game->HighScores));
+  EXPECT_EQ(FileText(*t.Game), "2,ACE,1200,12,0\r\n2,BOB,900,9,0\r\n");
+  t.Game->Shutdown();
+  EXPECT_EQ(FileText(*t.Game), "2,ACE,1200,12,0\r\n2,BOB,900,9,0\r\n");
+  EXPECT_EQ(ScoreBoxes(t), 0u);
+}
+
+TEST(StartUp, ATableThatCannotBeSavedIsReportedOnceASession) {
+  struct {
+    const char* Name;
+    // A directory where the file or its temporary copy goes stops even root.
+    const char* Blocked;
+    size_t StartMessages;  // an unreadable file is named at start-up already
+  } cases[] = {{"folder cannot take the file", "scores.dat.tmp", 0}, {"file cannot be read", "scores.dat", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestGame t;
+    fs::create_directory(t.Folder + c.Blocked);
+    t.Start();
+    ASSERT_EQ(ScoreBoxes(t), c.StartMessages);
+    EnterScore(t, 1200, "ACE");
+    EnterScore(t, 900, "BOB");
+    t.Game->Shutdown();
+    ASSERT_EQ(ScoreBoxes(t), c.StartMessages + 1);
+    EXPECT_NE(t.Dialogs.Messages.back().find("scores.dat"), std::string::npos) << t.Dialogs.Messages.back();
+    EXPECT_TRUE(fs::is_directory(t.Folder + c.Blocked));
+  }
+}
+
+TEST(StartUp, ASaveThatWorksAgainWritesEveryEntryOfTheSession) {
+  TTestGame t;
+  fs::create_directory(t.Folder + "scores.dat.tmp");
+  t.Start();
+  EnterScore(t, 1200, "ACE");
+  ASSERT_EQ(ScoreBoxes(t), 1u);
+  fs::remove(t.Folder + "scores.dat.tmp");
+  EnterScore(t, 900, "BOB");
+  EXPECT_EQ(FileText(*t.Game), "2,ACE,1200,12,0\r\n2,BOB,900,9,0\r\n");
+  // A new failure after a save that worked is news again.
+  fs::create_directory(t.Folder + "scores.dat.tmp");
+  EnterScore(t, 800, "CID");
+  EXPECT_EQ(ScoreBoxes(t), 2u);
+}
+
+TEST(StartUp, AFileReadableAgainTakesTheSessionsEntriesAtTheNextNameEntry) {
+  TTestGame t;
+  fs::create_directory(t.Folder + "scores.dat");
+  t.Start();
+  ASSERT_EQ(ScoreBoxes(t), 1u);
+  EnterScore(t, 900, "BOB");
+  fs::remove(t.Folder + "scores.dat");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(t.Folder + "scores.dat", "2,OLD,5000,50,10\r\n", error)) << error;
+  EnterScore(t, 1200, "ACE");
+  EXPECT_EQ(FileText(*t.Game), "2,OLD,5000,50,10\r\n2,ACE,1200,12,0\r\n2,BOB,900,9,0\r\n");
+  // The table on the screen holds the file's entry too, and the highlight stays on the new entry.
+  ASSERT_EQ(t.Game->HighScores.size(), 3u);
+  ASSERT_GE(t.Game->HighlightRank, 0);
+  EXPECT_EQ(t.Game->HighScores[static_cast<size_t>(t.Game->HighlightRank)].Name, "ACE");
+  EXPECT_EQ(ScoreBoxes(t), 2u);
+}
+
+}  // namespace
