@@ -1,6 +1,8 @@
 // The SDL2 game window: modes, the texture upload, the overlay of modal boxes and frame pacing.
 #include "platform/sdl/sdl_display.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -20,6 +22,62 @@ constexpr uint64_t SettleTimeUs = 2000000;
 int DisplayIndexOf(SDL_Window* window) {
   const int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
   return index < 0 ? 0 : index;
+}
+
+// How long a window manager may take to grant full screen before the window mode takes over.
+constexpr uint64_t FullScreenGrantUs = 1500000;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X connection and window behind an SDL window; false on every other video driver.
+bool X11Handles(SDL_Window* window, Display*& display, Window& xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  xwindow = info.info.x11.window;
+  return display && xwindow;
+}
+
+// Whether a window manager that speaks the desktop conventions runs; without one nobody grants full screen.
+bool X11HasWindowManager(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &left, &data);
+  const bool found = status == Success && type == XA_WINDOW && format == 32 && count == 1;
+  if (data) XFree(data);
+  return found;
+}
+#endif
+
+// Whether the window really has the size SDL reports for it. A desktop-full-screen request that no window
+// manager grants leaves the X window as it was, while SDL already reports (and lays out for) the
+// full-screen size. Waits a while for a window manager to carry the request out. Elsewhere than on X11
+// SDL's word is all there is.
+bool WindowHasReportedSize(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Handles(window, display, xwindow)) return true;
+  const uint64_t deadline = NowUs() + (X11HasWindowManager(display) ? FullScreenGrantUs : 0);
+  for (;;) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    XWindowAttributes attributes;
+    // A round trip: the server's answer follows every request SDL has sent so far.
+    if (!XGetWindowAttributes(display, xwindow, &attributes)) return true;
+    if (attributes.width == w && attributes.height == h) return true;
+    if (NowUs() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+#else
+  (void)window;
+  return true;
+#endif
 }
 
 }  // namespace
@@ -93,12 +151,16 @@ void TSdlDisplay::ApplyLogicalSize() {
 bool TSdlDisplay::Initialize(bool fullScreen) {
   if (!Ok()) return false;
   FullScreen = fullScreen;
-  if (fullScreen) {
+  if (FullScreen) {
     // A window manager may keep the frame of a window that was full screen before it was first mapped
     // at the old size, clipping the picture: switch a visible window.
     SDL_ShowWindow(Window);
     SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  } else {
+    // Without a window manager (or under one that refuses full screen) the picture would be laid out
+    // for a screen the window does not cover: the window mode shows it whole instead.
+    if (!WindowHasReportedSize(Window)) FullScreen = false;
+  }
+  if (!FullScreen) {
     SDL_SetWindowFullscreen(Window, 0);
     const int scale = WindowScale();
     SDL_SetWindowSize(Window, AreaWidth * scale, AreaHeight * scale);
