@@ -1,56 +1,157 @@
 #!/usr/bin/env bash
-# CPU share of the real program under Xvfb: 20 s at the idle screen, then 20 s of play (a game started
-# with F2, the pieces steered left and right and turned a few times a second, falling at their own pace).
-# The share is the process's user + system time over wall time, in per cent of one core.
-# Usage: bench/cpu_share.sh <glintfall binary, a Release build> [seconds each, default 20]
+# CPU share and peak memory of the real program beside a peer game, in one run under Xvfb
+# (1024 x 768, with the openbox window manager so that full screen really fills the screen) and
+# SDL_AUDIODRIVER=dummy, which plays sound in real time into nothing.
+#
+# Glintfall runs twice, in a window (FullScreen=False) and full screen (FullScreen=True), with music on:
+# first at the idle screen, then in play (a game started with F2, the pieces steered left and right and
+# turned a few times a second, falling at their own pace). The peer, /usr/games/cuyo (installed from
+# its Debian package when missing), runs once: at its idle menu, then in play (key n starts a game,
+# space the level; a piece then falls on its own).
+#
+# CPU share: the process's user + system time over wall time, in per cent of one core, over the given
+# seconds in each state. Peak memory: VmHWM of /proc/<pid>/status at the end of the state; it counts
+# from the process's start, so the play figure covers the idle screen before it.
+# Usage: bench/cpu_share.sh <glintfall binary, a Release build> [seconds each, default 15]
 set -euo pipefail
+
+peer=/usr/games/cuyo
 
 if [ "${1:-}" != "--inner" ]; then
   bin=$(readlink -f "${1:?usage: cpu_share.sh <glintfall binary> [seconds]}")
-  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner "$bin" "${2:-20}"
+  for tool in xvfb-run xdotool openbox; do
+    command -v "$tool" >/dev/null || { echo "cpu_share.sh needs $tool" >&2; exit 1; }
+  done
+  if [ ! -x "$peer" ]; then
+    echo "installing the peer game (Debian package cuyo)" >&2
+    apt-get install -y -q cuyo >/dev/null
+  fi
+  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner "$bin" "${2:-15}"
 fi
 bin=$2
 seconds=$3
+export SDL_AUDIODRIVER=dummy
 
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$work/game"
-cp "$bin" "$work/game/"
-for d in Skins Sounds Music; do cp -r "$(dirname "$bin")/$d" "$work/game/"; done
-printf '[Advanced]\r\nFullScreen=False\r\n[GamePlay]\r\nDifficulty=Easy\r\nEnableSpecialBlocks=YES\r\nPrefill=0\r\n' \
-  >"$work/game/glintfall.ini"
-(cd "$work/game" && exec ./glintfall >"$work/output.log" 2>&1) &
-pid=$!
-timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' >/dev/null
-sleep 1.5
-wid=$(xdotool search --onlyvisible --name '^Glintfall' | head -1)
-xdotool windowfocus --sync "$wid"
+wm=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+openbox >"$work/openbox.log" 2>&1 &
+wm=$!
+sleep 1
+
 hz=$(getconf CLK_TCK)
-share() { echo "$1 $2 $hz $3" | awk '{printf "%.1f", ($2 - $1) / $3 / $4 * 100}'; }
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+now() { date +%s.%N; }
+peak_mb() { awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$pid/status"; }
 
-sleep 2
-a=$(ticks)
-start=$(date +%s.%N)
-sleep "$seconds"
-b=$(ticks)
-idle=$(share "$a" "$b" "$(echo "$(date +%s.%N) $start" | awk '{printf "%.3f", $1 - $2}')")
+# Runs `while_measuring` (a command, may be ":") during the given seconds and prints the CPU share.
+measure() {
+  local keep=$1 a b start
+  a=$(ticks)
+  start=$(now)
+  "$keep" "$(echo "$start $seconds" | awk '{printf "%.3f", $1 + $2}')"
+  b=$(ticks)
+  echo "$a $b $hz $(now) $start" | awk '{printf "%.1f", ($2 - $1) / $3 / ($4 - $5) * 100}'
+}
+wait_until() { sleep "$(echo "$1 $(now)" | awk '{d = $1 - $2; printf "%.3f", (d > 0 ? d : 0)}')"; }
+steer() {
+  local keys=(Left Left Right Up Right Right Left Up) i=0
+  while awk -v now="$(now)" -v end="$1" 'BEGIN { exit !(now < end) }'; do
+    xdotool key "${keys[i % ${#keys[@]}]}"
+    i=$((i + 1))
+    sleep 0.25
+  done
+}
+alive() { kill -0 "$pid" 2>/dev/null || { echo "$1 ended early" >&2; exit 1; }; }
+window_of() {
+  local w
+  for _ in $(seq 60); do
+    w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1 || true)
+    [ -n "$w" ] && { echo "$w"; return; }
+    sleep 0.5
+  done
+  echo "no window of $1 appeared" >&2
+  exit 1
+}
 
-xdotool key F2
-sleep 2
-keys=(Left Left Right Up Right Right Left Up)
-a=$(ticks)
-start=$(date +%s.%N)
-end=$(echo "$start $seconds" | awk '{printf "%.3f", $1 + $2}')
-i=0
-while awk -v now="$(date +%s.%N)" -v end="$end" 'BEGIN { exit !(now < end) }'; do
-  xdotool key "${keys[i % ${#keys[@]}]}"
-  i=$((i + 1))
-  sleep 0.25
-done
-b=$(ticks)
-play=$(share "$a" "$b" "$(echo "$(date +%s.%N) $start" | awk '{printf "%.3f", $1 - $2}')")
-kill -0 "$pid" || { echo "the game ended early"; exit 1; }
-echo "CPU share of one core over ${seconds} s each: idle screen ${idle} %, playing ${play} %"
+rows=()
+row() { rows+=("$(printf '%-10s %-12s %-5s %7s %9s' "$@")"); }
+
+glintfall() {
+  local mode=$1 full=$2 idle play wid
+  rm -rf "$work/game"
+  mkdir -p "$work/game"
+  cp "$bin" "$work/game/"
+  for d in Skins Sounds Music; do cp -r "$(dirname "$bin")/$d" "$work/game/"; done
+  printf '[Advanced]\r\nFullScreen=%s\r\n[Sound]\r\nMusicOnAtStartup=YES\r\n[GamePlay]\r\nDifficulty=Easy\r\nEnableSpecialBlocks=YES\r\nPrefill=0\r\n' \
+    "$full" >"$work/game/glintfall.ini"
+  (cd "$work/game" && exec ./glintfall >"$work/glintfall-$full.log" 2>&1) &
+  pid=$!
+  wid=$(window_of Glintfall)
+  sleep 2
+  wid=$(window_of Glintfall)  # SDL may have made its window again while starting up
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  sleep 1
+  idle=$(measure wait_until)
+  row Glintfall "$mode" idle "$idle" "$(peak_mb)"
+  xdotool key F2
+  sleep 2
+  play=$(measure steer)
+  alive Glintfall
+  row Glintfall "$mode" play "$play" "$(peak_mb)"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+cuyo() {
+  local wid idle play
+  mkdir -p "$work/home"
+  (cd "$work/home" && HOME="$work/home" exec "$peer" >"$work/cuyo.log" 2>&1) &
+  pid=$!
+  wid=$(window_of cuyo)
+  sleep 2
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  sleep 1
+  idle=$(measure wait_until)
+  row cuyo window idle "$idle" "$(peak_mb)"
+  xdotool key n
+  sleep 1
+  xdotool key space
+  sleep 2
+  play=$(measure wait_until)
+  alive cuyo
+  row cuyo window play "$play" "$(peak_mb)"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+glintfall window False
+glintfall "full screen" True
+cuyo
+
+echo "Over ${seconds} s in each state, SDL_AUDIODRIVER=dummy, Xvfb 1024x768 with openbox:"
+printf '%-10s %-12s %-5s %7s %9s\n' program mode state "CPU %" "peak MB"
+printf '%s\n' "${rows[@]}"
+echo "Glintfall / cuyo, same state:"
+printf '%s\n' "${rows[@]}" | awk '
+  { state = $(NF - 2); cpu = $(NF - 1); mb = $NF; mode = $0; sub(/^[^ ]+ +/, "", mode); sub(/ +(idle|play) .*/, "", mode) }
+  $1 == "cuyo" { pcpu[state] = cpu; pmb[state] = mb; next }
+  { key[++n] = mode "|" state; gcpu[n] = cpu; gmb[n] = mb }
+  END {
+    for (i = 1; i <= n; ++i) {
+      split(key[i], k, "|")
+      s = k[2]
+      cpu = pcpu[s] > 0 ? sprintf("%.1fx", gcpu[i] / pcpu[s]) : "n/a"
+      mb = pmb[s] > 0 ? sprintf("%.1fx", gmb[i] / pmb[s]) : "n/a"
+      printf "%-12s %-5s CPU %6s   peak memory %5s\n", k[1], s, cpu, mb
+    }
+  }'

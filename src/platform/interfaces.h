@@ -53,6 +53,9 @@ public:
   virtual ~ISoundOutput() = default;
   // Makes a playable buffer from the bytes of a WAVE file; returns a handle above 0, or 0 with error set.
   virtual int CreateBuffer(const std::string& wave, std::string& error) = 0;
+  // A buffer for a long WAVE file that plays one at a time (a music loop), which the output may read
+  // from the file as it plays instead of holding it; this default holds it whole.
+  virtual int CreateStream(const std::string& path, std::string& error);
   virtual void FreeBuffer(int handle) = 0;
   // A one-shot buffer plays on a new copy when earlier copies still play; a looping one restarts.
   virtual void Play(int handle, bool looping) = 0;

@@ -2,8 +2,10 @@
 #include "platform/wave_list.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <fstream>
 
 #include "platform/files.h"
 
@@ -46,18 +48,21 @@ void FitSamplesToFile(std::string& data) {
   for (int i = 0; i < 4; ++i) data[pos + 4 + static_cast<size_t>(i)] = static_cast<char>((held >> (8 * i)) & 255);
 }
 
-} // namespace
-
-std::string WaveDamage(const std::string& data) {
+// The chunk walk up to the samples, over any source: read(at, count) gives count bytes from at, and the
+// walk never asks for bytes beyond size.
+template <class TRead>
+std::string DamageOf(uint64_t size, TRead read) {
   bool format = false;
-  size_t pos = 12;
-  while (pos + 8 <= data.size()) {
-    const std::string id = data.substr(pos, 4);
-    const uint64_t length = LittleEndian(data, pos + 4, 4);
+  uint64_t pos = 12;
+  while (pos + 8 <= size) {
+    const std::string head = read(pos, 8);
+    const std::string id = head.substr(0, 4);
+    const uint64_t length = LittleEndian(head, 4, 4);
     if (id == "fmt ") {
-      if (length < 16 || pos + 8 + length > data.size()) return "its format chunk is cut short";
-      const uint32_t channels = LittleEndian(data, pos + 10, 2), rate = LittleEndian(data, pos + 12, 4);
-      if (channels == 0 || rate == 0 || LittleEndian(data, pos + 20, 2) == 0) return "its format describes no sound";
+      if (length < 16 || pos + 8 + length > size) return "its format chunk is cut short";
+      const std::string fmt = read(pos + 8, 16);
+      const uint32_t channels = LittleEndian(fmt, 2, 2), rate = LittleEndian(fmt, 4, 4);
+      if (channels == 0 || rate == 0 || LittleEndian(fmt, 12, 2) == 0) return "its format describes no sound";
       if (channels > MostChannels)
         return "it has " + std::to_string(channels) + " channels; the sound output mixes up to " +
                std::to_string(MostChannels);
@@ -72,6 +77,45 @@ std::string WaveDamage(const std::string& data) {
     pos += 8 + length + (length & 1);
   }
   return format ? "it holds no samples" : "it has no format chunk";
+}
+
+// A file read piece by piece, so that checking a long music loop never holds all of it.
+class TWaveFile {
+public:
+  explicit TWaveFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+    File.open(path, std::ios::binary);
+    Size = static_cast<uint64_t>(st.st_size);
+  }
+  bool IsOpen() const { return File.is_open(); }
+  uint64_t FileSize() const { return Size; }
+  // A read that comes up short (the file shrank, or the disk failed) gives zeros and marks the file.
+  std::string Read(uint64_t at, size_t count) {
+    std::string bytes(count, '\0');
+    File.clear();
+    File.seekg(static_cast<std::streamoff>(at));
+    File.read(bytes.data(), static_cast<std::streamsize>(count));
+    if (static_cast<size_t>(File.gcount()) != count) Failed = true;
+    return bytes;
+  }
+  bool Failed = false;
+
+private:
+  std::ifstream File;
+  uint64_t Size = 0;
+};
+
+} // namespace
+
+std::string WaveDamage(const std::string& data) {
+  return DamageOf(data.size(), [&](uint64_t at, size_t count) { return data.substr(static_cast<size_t>(at), count); });
+}
+
+int ISoundOutput::CreateStream(const std::string& path, std::string& error) {
+  std::string wave;
+  if (!ReadWholeFile(path, wave, error)) return 0;
+  return CreateBuffer(wave, error);
 }
 
 TWaveList::~TWaveList() { Clear(); }
@@ -96,6 +140,7 @@ void TWaveList::Clear() {
 }
 
 bool TWaveList::LoadFromFile(TWaveItem& item, const std::string& path, std::string& error) {
+  if (item.Looping) return LoadStream(item, path, error);
   std::string data;
   if (!ReadWholeFile(path, data)) {
     error = "Cannot open file \"" + path + "\"";
@@ -114,12 +159,43 @@ bool TWaveList::LoadFromFile(TWaveItem& item, const std::string& path, std::stri
   return true;
 }
 
+bool TWaveList::LoadStream(TWaveItem& item, const std::string& path, std::string& error) {
+  const std::string resolved = ResolvePath(path);
+  TWaveFile file(resolved);
+  if (!file.IsOpen()) {
+    error = "Cannot open file \"" + path + "\"";
+    return false;
+  }
+  if (file.FileSize() < 12 || !LooksLikeWave(file.Read(0, 12))) {
+    error = "\"" + path + "\" is not a WAVE file";
+    return false;
+  }
+  const std::string damage = DamageOf(file.FileSize(), [&](uint64_t at, size_t count) { return file.Read(at, count); });
+  if (file.Failed) {
+    error = "Cannot read file \"" + path + "\"";
+    return false;
+  }
+  if (!damage.empty()) {
+    error = "\"" + path + "\" is a damaged WAVE file: " + damage;
+    return false;
+  }
+  std::string().swap(item.Wave);
+  item.Path = resolved;
+  return true;
+}
+
 bool TWaveList::Restore(TWaveItem& item, std::string& error) {
   if (!Output) return true;
+  if (item.Wave.empty() && item.Path.empty()) return true;
   if (item.Buffer) Output->FreeBuffer(item.Buffer);
   item.Buffer = 0;
-  if (item.Wave.empty()) return true;
-  item.Buffer = Output->CreateBuffer(item.Wave, error);
+  if (!item.Wave.empty()) {
+    item.Buffer = Output->CreateBuffer(item.Wave, error);
+    // The output holds the sound now, in its own format; a second copy of the file would only cost memory.
+    if (item.Buffer) std::string().swap(item.Wave);
+  } else {
+    item.Buffer = Output->CreateStream(item.Path, error);
+  }
   return item.Buffer != 0;
 }
 

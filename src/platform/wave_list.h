@@ -1,5 +1,6 @@
-// TWaveList: named sound entries (the twelve effects, or the music loops), each holding the bytes of a
-// WAVE file and, once restored, a playable buffer of the sound output.
+// TWaveList: named sound entries (the twelve effects, or the music loops). An effect holds the bytes of
+// its WAVE file until the sound output has made its playable buffer from them; a looping entry (a music
+// loop, long and played one at a time) holds only the name of its file, which the output streams.
 #pragma once
 #include <memory>
 #include <string>
@@ -10,7 +11,8 @@
 struct TWaveItem {
   std::string Name;
   bool Looping = false;
-  std::string Wave;  // the WAVE file's bytes
+  std::string Wave;  // the WAVE file's bytes, until a buffer is made from them
+  std::string Path;  // a looping entry's file, read as it plays
   int Buffer = 0;    // handle of the sound output's buffer; 0 = none yet
 };
 
@@ -32,15 +34,19 @@ public:
   void Clear();
 
   // Loads a WAVE file into an entry; false with error set (and the entry unchanged) when it cannot be
-  // read or is not a RIFF/WAVE file.
+  // read or is not a RIFF/WAVE file. A looping entry checks the file's head the same way but keeps
+  // only its name.
   bool LoadFromFile(TWaveItem& item, const std::string& path, std::string& error);
-  // Builds the playable buffer of an entry from its bytes; false with error set when the output refuses.
+  // Builds the playable buffer of an entry from its bytes, which it then lets go, or a stream of its
+  // file; false with error set when the output refuses. An entry with nothing new keeps its buffer.
   bool Restore(TWaveItem& item, std::string& error);
 
   void Play(TWaveItem& item);
   void Stop(TWaveItem& item);
 
 private:
+  bool LoadStream(TWaveItem& item, const std::string& path, std::string& error);
+
   ISoundOutput* Output = nullptr;
   std::vector<std::unique_ptr<TWaveItem>> Items;
 };

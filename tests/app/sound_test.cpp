@@ -34,7 +34,12 @@ protected:
   void SetUp() override {
     for (const char* e : Effects) Write(t.Folder + "Sounds/default/" + e + ".wav", Wave(std::string("set:") + e));
   }
-  std::string WaveOf(const std::string& name) { return t.Game->DXWaveList.Find(name)->Wave; }
+  // The recording an effect plays: the bytes its output buffer was made from.
+  std::string WaveOf(const std::string& name) { return RecordingOf(*t.Game->DXWaveList.Find(name)); }
+  std::string RecordingOf(const TWaveItem& item) {
+    if (item.Buffer < 1 || item.Buffer > static_cast<int>(t.Sound.Buffers.size())) return "(no buffer)";
+    return t.Sound.Buffers[static_cast<size_t>(item.Buffer - 1)].Wave;
+  }
   TTestGame t;
 };
 
@@ -44,7 +49,7 @@ TEST_F(Sound, LoadSoundSetReplacesEveryEffectInOrder) {
   ASSERT_EQ(t.Game->DXWaveList.Count(), 12);
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(t.Game->DXWaveList[i].Name, Effects[i]);
-    EXPECT_EQ(t.Game->DXWaveList[i].Wave, Wave(std::string("set:") + Effects[i]));
+    EXPECT_EQ(RecordingOf(t.Game->DXWaveList[i]), Wave(std::string("set:") + Effects[i]));
   }
 }
 
@@ -60,8 +65,9 @@ TEST_F(Sound, SetMissingGameoverStopsThereAndKeepsTheRestAsTheyWere) {
   } catch (const EGameError& e) {
     EXPECT_NE(std::string(e.what()).find("gameover.wav"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(WaveOf("go"), Wave("other:go"));  // loaded before the gap ...
+  EXPECT_EQ(t.Game->DXWaveList.Find("go")->Wave, Wave("other:go"));  // loaded before the gap ...
   EXPECT_EQ(t.Game->DXWaveList.Find("go")->Buffer, buffersBefore);  // ... but its playable buffer is not rebuilt
+  EXPECT_EQ(WaveOf("go"), Wave("set:go"));
   EXPECT_EQ(WaveOf("gameover"), Wave("set:gameover"));
   EXPECT_EQ(WaveOf("addsave"), Wave("set:addsave"));
 }
@@ -83,7 +89,8 @@ TEST_F(Sound, MusicFolderListsLoopFilesInListingOrderAndSkipsFolders) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(t.Game->LoopList[i].Name, "loop" + std::to_string(i));
     EXPECT_TRUE(t.Game->LoopList[i].Looping);
-    EXPECT_EQ(t.Game->LoopList[i].Wave, Wave(tagOf.at(listed[static_cast<size_t>(i)])));
+    EXPECT_EQ(RecordingOf(t.Game->LoopList[i]), Wave(tagOf.at(listed[static_cast<size_t>(i)])));
+    EXPECT_TRUE(t.Game->LoopList[i].Wave.empty()) << "a loop is read from its file, not held in the list";
   }
 }
 

@@ -1,20 +1,24 @@
 // The SDL2_mixer sound output, heard through SDL's disk audio driver: what is played really reaches
-// the mixed output, overlapping copies add up without a channel limit, loops loop and stop, and a
-// machine without a usable device runs silent with the same answers.
+// the mixed output, overlapping copies add up without a channel limit, loops loop and stop, music loops
+// stream from their files one at a time and hold no samples, and a machine without a usable device
+// runs silent with the same answers.
 #include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/wave_list.h"
 #include "support/support.h"
 
 namespace {
@@ -36,6 +40,17 @@ std::string MakeWave(const std::vector<int16_t>& samples, int rate, int channels
 std::string BrokenWave() {
   static const char bytes[] = "RIFF\x10\0\0\0WAVEjunkjunkjunk";
   return std::string(bytes, sizeof bytes - 1);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Where the first `count` samples of `part` occur in `mix` at or after `from`; npos when nowhere.
+size_t FindRun(const std::vector<int16_t>& mix, const std::vector<int16_t>& part, size_t count, size_t from = 0) {
+  const auto it = std::search(mix.begin() + static_cast<std::ptrdiff_t>(std::min(from, mix.size())), mix.end(), part.begin(),
+                              part.begin() + static_cast<std::ptrdiff_t>(count));
+  return it == mix.end() ? std::string::npos : static_cast<size_t>(it - mix.begin());
 }
 
 // Sets an environment variable for one test and puts the old value back afterwards.
@@ -90,6 +105,19 @@ protected:
     std::vector<int16_t> s(static_cast<size_t>(Rate) * ms / 1000 * Channels, level);
     Expected.assign(s.begin(), s.end());
     return MakeWave(s, Rate, Channels);
+  }
+  // A music loop file of white noise in the mixer's format; its samples go to `samples`.
+  std::string LoopFile(const std::string& name, int ms, uint32_t seed, std::vector<int16_t>& samples) {
+    const std::string path = Folder + name;
+    WriteFile(path, Noise(ms, 6000, seed));
+    samples = Expected;
+    return path;
+  }
+  int Stream(const std::string& path) {
+    std::string error;
+    const int h = Sound->CreateStream(path, error);
+    EXPECT_GT(h, 0) << error;
+    return h;
   }
   int Buffer(const std::string& wave) {
     std::string error;
@@ -212,10 +240,154 @@ TEST_F(SdlSound, BytesThatAreNoWaveAreRefused) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST_F(SdlSound, MusicLoopStreamsFromItsFileRoundAfterRoundUntilStopped) {
+  std::vector<int16_t> loop;
+  const int h = Stream(LoopFile("loop1.wav", 60, 11, loop));
+  Sound->Play(h, true);
+  EXPECT_EQ(Sound->PlayingCopies(h), 1);
+  SDL_Delay(500);
+  Sound->Stop(h);
+  EXPECT_EQ(Sound->PlayingCopies(h), 0);
+  SDL_Delay(200);
+  const std::vector<int16_t> mix = Mixed();
+  const size_t start = FindRun(mix, loop, loop.size());
+  ASSERT_NE(start, std::string::npos) << "the loop's samples reach the output as they are in the file";
+  // Round after round with no gap between them.
+  for (size_t round = 1; round < 5; ++round) {
+    const size_t at = start + round * loop.size();
+    EXPECT_EQ(FindRun(mix, loop, loop.size(), at), at) << "round " << round;
+  }
+  const size_t tail = static_cast<size_t>(Rate) * Channels / 10;
+  ASSERT_GT(mix.size(), tail);
+  EXPECT_EQ(Energy(mix, mix.size() - tail), 0.0) << "the stop silences it";
+}
+
+TEST_F(SdlSound, AnotherLoopReplacesThePlayingOneAndTheSameLoopStartsOver) {
+  std::vector<int16_t> a, b;
+  const int ha = Stream(LoopFile("loop1.wav", 1000, 21, a));
+  const int hb = Stream(LoopFile("loop2.wav", 1000, 22, b));
+  Sound->Play(ha, true);
+  SDL_Delay(250);
+  Sound->Play(hb, true);
+  EXPECT_EQ(Sound->PlayingCopies(ha), 0);
+  EXPECT_EQ(Sound->PlayingCopies(hb), 1);
+  SDL_Delay(250);
+  Sound->Play(hb, true);
+  EXPECT_EQ(Sound->PlayingCopies(hb), 1);
+  SDL_Delay(250);
+  Sound->Stop(hb);
+  SDL_Delay(100);
+  const std::vector<int16_t> mix = Mixed();
+  const size_t probe = 1024;
+  const size_t atA = FindRun(mix, a, probe);
+  const size_t atB = FindRun(mix, b, probe);
+  ASSERT_NE(atA, std::string::npos);
+  ASSERT_NE(atB, std::string::npos);
+  const size_t againB = FindRun(mix, b, probe, atB + 1);
+  ASSERT_NE(againB, std::string::npos) << "the second start of the same loop begins it again";
+  ASSERT_LT(atA, atB);
+  EXPECT_LT(againB - atB, b.size()) << "it started over before its round was out, so it did not merely loop";
+  // Each stretch holds one loop alone: the old one is not mixed under the new one.
+  EXPECT_EQ(FindRun(mix, a, atB - atA, atA), atA);
+  EXPECT_EQ(FindRun(mix, b, againB - atB, atB), atB);
+}
+
+TEST_F(SdlSound, MusicLoopsHoldNoSamplesAndAnEffectIsHeldOnceAtItsOwnSize) {
+  TWaveList music, effects;
+  music.SetOutput(Sound.get());
+  effects.SetOutput(Sound.get());
+  // Decoded whole, each of these would hold about 350 KB of samples.
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = Folder + "loop" + std::to_string(i) + ".wav";
+    WriteFile(path, Noise(2000, 6000, static_cast<uint32_t>(40 + i)));
+    TWaveItem& loop = music.Add("loop" + std::to_string(i), true);
+    std::string error;
+    ASSERT_TRUE(music.LoadFromFile(loop, path, error)) << error;
+    ASSERT_TRUE(music.Restore(loop, error)) << error;
+    EXPECT_TRUE(loop.Wave.empty()) << "the list keeps no copy of the file";
+  }
+  EXPECT_EQ(Sound->SampleBytes(), 0u);
+
+  WriteFile(Folder + "blast.wav", Noise(300, 6000, 9));
+  const size_t samples = Expected.size() * sizeof(int16_t);
+  TWaveItem& blast = effects.Add("blast");
+  std::string error;
+  ASSERT_TRUE(effects.LoadFromFile(blast, Folder + "blast.wav", error)) << error;
+  ASSERT_TRUE(effects.Restore(blast, error)) << error;
+  EXPECT_TRUE(blast.Wave.empty()) << "once the output holds the sound, the file's bytes are let go";
+  EXPECT_EQ(Sound->SampleBytes(), samples);
+
+  music.Play(music[1]);
+  SDL_Delay(100);
+  EXPECT_EQ(Sound->PlayingCopies(music[1].Buffer), 1);
+  EXPECT_EQ(Sound->SampleBytes(), samples) << "a playing loop adds nothing";
+  music.Stop(music[1]);
+  EXPECT_EQ(Sound->PlayingCopies(music[1].Buffer), 0);
+}
+
+// An effect in another format is decoded to the very samples the mixer's own loader makes of it.
+TEST_F(SdlSound, EffectInAnotherFormatSoundsAsTheMixerWouldDecodeIt) {
+  struct TCase {
+    int Rate, Channels;
+  };
+  for (const TCase c : {TCase{44100, 1}, TCase{22050, 2}, TCase{11025, 1}}) {
+    SCOPED_TRACE(std::to_string(c.Rate) + " Hz, " + std::to_string(c.Channels) + " channels");
+    if (!Sound) Sound = std::make_unique<TSdlSound>();  // each case mixes into a fresh file
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int> d(-5000, 5000);
+    std::vector<int16_t> s(static_cast<size_t>(c.Rate) * c.Channels / 5);
+    for (int16_t& v : s) v = static_cast<int16_t>(d(gen));
+    const std::string wave = MakeWave(s, c.Rate, c.Channels);
+    Mix_Chunk* reference = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1);
+    ASSERT_NE(reference, nullptr) << Mix_GetError();
+    const std::vector<int16_t> want(reinterpret_cast<const int16_t*>(reference->abuf),
+                                    reinterpret_cast<const int16_t*>(reference->abuf) + reference->alen / 2);
+    Mix_FreeChunk(reference);
+    const int h = Buffer(wave);
+    EXPECT_EQ(Sound->SampleBytes(), want.size() * sizeof(int16_t));
+    Sound->Play(h, false);
+    WaitUntilQuiet();
+    const std::vector<int16_t> mix = Mixed();
+    EXPECT_NE(FindRun(mix, want, want.size()), std::string::npos);
+  }
+}
+
+TEST_F(SdlSound, LoopFileGoneBeforeItPlaysStaysSilentAndTheNextOnePlays) {
+  std::vector<int16_t> a, b;
+  const std::string gone = LoopFile("loop1.wav", 200, 31, a);
+  const int ha = Stream(gone);
+  const int hb = Stream(LoopFile("loop2.wav", 200, 32, b));
+  std::remove(gone.c_str());
+  Sound->Play(ha, true);
+  EXPECT_EQ(Sound->PlayingCopies(ha), 0);
+  Sound->Play(hb, true);
+  EXPECT_EQ(Sound->PlayingCopies(hb), 1);
+  SDL_Delay(200);
+  Sound->Stop(hb);
+  EXPECT_NE(FindRun(Mixed(), b, 2048), std::string::npos);
+}
+
+TEST_F(SdlSound, LoopFilesTheMixerCannotPlayAreRefused) {
+  std::string unknownCoding = MakeWave(std::vector<int16_t>(800, 100), 44100, 2);
+  unknownCoding[20] = '\x34';  // format tag 0x1234
+  unknownCoding[21] = '\x12';
+  WriteFile(Folder + "broken.wav", BrokenWave());
+  WriteFile(Folder + "coding.wav", unknownCoding);
+  for (const char* name : {"missing.wav", "broken.wav", "coding.wav"}) {
+    std::string error;
+    EXPECT_EQ(Sound->CreateStream(Folder + name, error), 0) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+}
+
 // Without a usable device: the output is silent, but hands out buffers and refuses broken ones just
 // as an audible one does, so the game's sound lists behave the same.
 TEST(SdlSoundSilent, NoUsableDeviceRunsSilentWithTheSameAnswers) {
   const std::string wave = MakeWave(std::vector<int16_t>(4410, 1000), 44100, 1);
+  const std::string folder = MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string loop = folder + "loop1.wav";
+  WriteFile(loop, MakeWave(std::vector<int16_t>(44100, 1000), 44100, 2));
   struct TCase {
     const char* Why;
     const char* Driver;
@@ -239,9 +411,17 @@ TEST(SdlSoundSilent, NoUsableDeviceRunsSilentWithTheSameAnswers) {
       sound.Stop(h);
       sound.FreeBuffer(h);
       EXPECT_EQ(sound.CreateBuffer(BrokenWave(), error), 0) << c.Why;
+      const int stream = sound.CreateStream(loop, error);
+      EXPECT_GT(stream, 0) << c.Why << ": " << error;
+      sound.Play(stream, true);
+      EXPECT_EQ(sound.PlayingCopies(stream), 0) << c.Why;
+      sound.Stop(stream);
+      EXPECT_EQ(sound.CreateStream(folder + "missing.wav", error), 0) << c.Why;
+      EXPECT_EQ(sound.SampleBytes(), 0u) << c.Why;
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << c.Why << ": the audio subsystem is left as found";
   }
+  RemoveTree(folder);
 }
 
 }  // namespace
