@@ -6,6 +6,8 @@
 #include "platform/sdl/sdl_app.h"
 
 int main(int /*argc*/, char** /*argv*/) {
+  // Asked before SDL starts: the question forks a child that must not inherit SDL's connections.
+  const TPresentation presentation = TSdlDisplay::ChoosePresentation();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Glintfall cannot start: %s\n", SDL_GetError());
     return 1;
@@ -14,7 +16,7 @@ int main(int /*argc*/, char** /*argv*/) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   int code = 1;
   {
-    TSdlApp app;
+    TSdlApp app("", presentation);
     if (app.Ok())
       code = app.Run();
     else

@@ -33,7 +33,8 @@ std::string PrefFolder() {
 
 }  // namespace
 
-TSdlApp::TSdlApp(const std::string& appFolder) : Dialogs(Display) {
+TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation)
+    : Display(presentation), Dialogs(Display) {
   Dialogs.SetHost(this);
   const std::string folder = appFolder.empty() ? BaseFolder() : appFolder;
   // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
