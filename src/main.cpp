@@ -8,6 +8,8 @@
 int main(int /*argc*/, char** /*argv*/) {
   // TSdlApp catches SIGTERM and SIGINT itself and leaves its loop the normal way, saving the table.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Asked before SDL starts: the question forks a child that must not inherit SDL's connections.
+  const TPresentation presentation = TSdlDisplay::ChoosePresentation();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Glintfall cannot start: %s\n", SDL_GetError());
     return 1;
@@ -16,7 +18,7 @@ int main(int /*argc*/, char** /*argv*/) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   int code = 1;
   {
-    TSdlApp app;
+    TSdlApp app("", presentation);
     if (app.Ok())
       code = app.Run();
     else

@@ -6,6 +6,7 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/files.h"
@@ -74,6 +75,8 @@ TImGuiLayer::TImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) : Renderer(
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   ImGui_ImplSDL2_InitForSDLRenderer(window);
   ImGui_ImplSDLRenderer_Init(renderer);
+  SDL_RendererInfo info;
+  HalfPixelShift = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
   Restyle(1.0f);
 }
 
@@ -117,5 +120,15 @@ void TImGuiLayer::NewFrame(float scale) {
 
 void TImGuiLayer::Render() {
   ImGui::Render();
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  ImDrawData* data = ImGui::GetDrawData();
+  if (HalfPixelShift) {
+    // SDL's software rasteriser samples triangles half a pixel off the pixel centres OpenGL uses: the
+    // shift puts edges and glyphs where the GPU path draws them.
+    for (int i = 0; i < data->CmdListsCount; ++i)
+      for (ImDrawVert& vertex : data->CmdLists[i]->VtxBuffer) {
+        vertex.pos.x += 0.5f;
+        vertex.pos.y += 0.5f;
+      }
+  }
+  ImGui_ImplSDLRenderer_RenderDrawData(data);
 }

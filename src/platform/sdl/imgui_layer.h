@@ -29,4 +29,5 @@ private:
 
   SDL_Renderer* Renderer;
   float StyledScale = 0;
+  bool HalfPixelShift = false;
 };

@@ -39,7 +39,8 @@ std::string PrefFolder() {
 
 }  // namespace
 
-TSdlApp::TSdlApp(const std::string& appFolder) : Dialogs(Display) {
+TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation)
+    : Display(presentation), Dialogs(Display) {
   Dialogs.SetHost(this);
   QuitSignal = 0;
   struct sigaction action {};

@@ -20,8 +20,8 @@ class TGame;
 class TSdlApp : public TModalHost {
 public:
   // SDL must be initialised (video, timer, events; joysticks when available) before. The game's folder
-  // is the program's own; tests give another.
-  explicit TSdlApp(const std::string& appFolder = "");
+  // is the program's own; tests give another. The presentation is chosen before SDL starts.
+  explicit TSdlApp(const std::string& appFolder = "", TPresentation presentation = TPresentation::Gpu);
   ~TSdlApp() override;
   TSdlApp(const TSdlApp&) = delete;
   TSdlApp& operator=(const TSdlApp&) = delete;

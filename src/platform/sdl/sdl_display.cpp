@@ -2,9 +2,17 @@
 #include "platform/sdl/sdl_display.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -80,23 +88,124 @@ bool WindowHasReportedSize(SDL_Window* window) {
 #endif
 }
 
+// How long the OpenGL probe may take before the software path is taken without its answer.
+constexpr int ProbeTimeoutMs = 5000;
+constexpr unsigned GlRendererName = 0x1F01;  // GL_RENDERER
+
+// The child's side of the probe: a tiny hidden OpenGL window, its renderer's name, nothing else.
+std::string GlRendererOfThisMachine() {
+  std::string name;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return name;
+  if (SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+    if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
+      using TGetString = const unsigned char* (*)(unsigned);
+      if (auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString")))
+        if (const unsigned char* text = getString(GlRendererName)) name = reinterpret_cast<const char*>(text);
+      SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(window);
+  }
+  SDL_Quit();
+  return name;
+}
+
+// Asks a child process, so that OpenGL (software OpenGL weighs tens of megabytes) is never loaded here.
+// Empty when there is no OpenGL or the child did not answer in time.
+std::string ProbeGlRenderer() {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return "";
+  }
+  if (child == 0) {
+    close(fds[0]);
+    const std::string name = GlRendererOfThisMachine();
+    const ssize_t written = write(fds[1], name.data(), name.size());
+    _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string name;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProbeTimeoutMs);
+  bool done = false;
+  while (!done) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd readable{fds[0], POLLIN, 0};
+    const int ready = poll(&readable, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t got = read(fds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) done = true;
+    else if (name.size() < 4096) name.append(buffer, static_cast<size_t>(got));
+  }
+  close(fds[0]);
+  if (!done) {
+    kill(child, SIGKILL);
+    name.clear();
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return done && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? name : "";
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 }  // namespace
 
-TSdlDisplay::TSdlDisplay() {
+TPresentation TSdlDisplay::ChoosePresentation() {
+  if (const char* forced = std::getenv("GLINTFALL_PRESENT")) {
+    const std::string path = Lowered(forced);
+    if (path == "gpu") return TPresentation::Gpu;
+    if (path == "software") return TPresentation::Software;
+  }
+  return IsSoftwareGl(ProbeGlRenderer()) ? TPresentation::Software : TPresentation::Gpu;
+}
+
+bool TSdlDisplay::IsSoftwareGl(const std::string& rendererName) {
+  if (rendererName.empty()) return true;
+  const std::string name = Lowered(rendererName);
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "software"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
+TSdlDisplay::TSdlDisplay(TPresentation presentation) : Path(presentation) {
+  // Unless told otherwise before the window surface exists, SDL backs it with an OpenGL texture.
+  if (Path == TPresentation::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Window = SDL_CreateWindow("Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AreaWidth, AreaHeight,
                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!Window) {
     LastError = SDL_GetError();
     return;
   }
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  if (!Renderer) {
+  if (!CreateRenderer()) {
     LastError = SDL_GetError();
     return;
   }
   SetIcon();
   ApplyLogicalSize();
+}
+
+bool TSdlDisplay::CreateRenderer() {
+  if (Path == TPresentation::Software) {
+    // Draws into the window surface: the boxes are drawn with it, the frame is copied in by hand.
+    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    if (Renderer) return true;
+    // A video driver without a window surface of its own (Wayland) needs the GPU path.
+    Path = TPresentation::Gpu;
+  }
+  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  return Renderer != nullptr;
 }
 
 TSdlDisplay::~TSdlDisplay() {
@@ -144,6 +253,8 @@ bool TSdlDisplay::WholeScaleInFullScreen() const {
 }
 
 void TSdlDisplay::ApplyLogicalSize() {
+  // The software path scales by hand; its renderer only draws boxes, in window pixels.
+  if (Path == TPresentation::Software) return;
   SDL_RenderSetLogicalSize(Renderer, FullScreen ? FullScreenWidth : AreaWidth, AreaHeight);
   SDL_RenderSetIntegerScale(Renderer, (!FullScreen || WholeScaleInFullScreen()) ? SDL_TRUE : SDL_FALSE);
 }
@@ -167,14 +278,17 @@ bool TSdlDisplay::Initialize(bool fullScreen) {
     SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   ApplyLogicalSize();
-  if (!Texture)
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, AreaWidth, AreaHeight);
-  if (!Texture) {
-    LastError = SDL_GetError();
-    return false;
+  if (Path == TPresentation::Gpu) {
+    if (!Texture)
+      Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, AreaWidth, AreaHeight);
+    if (!Texture) {
+      LastError = SDL_GetError();
+      return false;
+    }
+    const bool whole = !FullScreen || WholeScaleInFullScreen();
+    SDL_SetTextureScaleMode(Texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
-  const bool whole = !FullScreen || WholeScaleInFullScreen();
-  SDL_SetTextureScaleMode(Texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  Target = nullptr;  // the layout follows the mode
   SDL_ShowWindow(Window);
   SDL_RaiseWindow(Window);
   UpdateCursor();
@@ -222,7 +336,8 @@ void TSdlDisplay::Flip() {
   if (!Ready) return;
   // The idle screens repeat the same picture for seconds: presenting it again would only burn CPU
   // (most of a frame's cost is the renderer's), so an unchanged frame just waits out its refresh.
-  if (!Overlay && !Stale && NowUs() >= SettledUs && Shown.size() == ScreenBytes() &&
+  // The software path compares the frame part by part anyway and sends nothing when nothing changed.
+  if (Path == TPresentation::Gpu && !Overlay && !Stale && NowUs() >= SettledUs && Shown.size() == ScreenBytes() &&
       std::memcmp(Shown.data(), Screen.Pixels(), Shown.size()) == 0) {
     WaitForRefresh();
     return;
@@ -246,6 +361,13 @@ void TSdlDisplay::UpdateArea() {
 }
 
 void TSdlDisplay::Present(bool upload) {
+  if (Path == TPresentation::Software)
+    PresentOnSurface(upload);
+  else
+    PresentWithRenderer(upload);
+}
+
+void TSdlDisplay::PresentWithRenderer(bool upload) {
   if (upload && Texture) {
     SDL_UpdateTexture(Texture, nullptr, Screen.Pixels(), AreaWidth * 4);
     const auto* bytes = reinterpret_cast<const uint8_t*>(Screen.Pixels());
@@ -268,6 +390,140 @@ void TSdlDisplay::Present(bool upload) {
   }
   const uint64_t start = NowUs();
   SDL_RenderPresent(Renderer);
+  PaceAfterPresent(start, NowUs());
+}
+
+void TSdlDisplay::LayOutSurface(int width, int height) {
+  TargetWidth = width;
+  TargetHeight = height;
+  // The renderer path's layout: the logical screen scaled to fit and centred, by a whole factor where
+  // that path uses one; smooth scaling there is nearest neighbour here.
+  const int logicalWidth = FullScreen ? FullScreenWidth : AreaWidth;
+  double k = std::min(static_cast<double>(width) / logicalWidth, static_cast<double>(height) / AreaHeight);
+  if (!FullScreen || WholeScaleInFullScreen()) k = std::max(1.0, std::floor(k));
+  const int viewportX = (width - static_cast<int>(std::floor(logicalWidth * k))) / 2;
+  const int viewportY = (height - static_cast<int>(std::floor(AreaHeight * k))) / 2;
+  const double left = FullScreen ? (FullScreenWidth - AreaWidth) / 2 : 0;
+  const int x0 = static_cast<int>(viewportX + left * k), x1 = static_cast<int>(viewportX + (left + AreaWidth) * k);
+  const int y0 = viewportY, y1 = static_cast<int>(viewportY + AreaHeight * k);
+  Area = SDL_Rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+  // Window column x of the area shows frame column x * 400 / w; frame column c starts at window column
+  // ceil(c * w / 400), so a changed part of the frame maps to exactly the window pixels that show it.
+  SourceColumn.resize(Area.w);
+  for (int x = 0; x < Area.w; ++x) SourceColumn[x] = static_cast<int>(static_cast<int64_t>(x) * AreaWidth / Area.w);
+  SourceRow.resize(Area.h);
+  for (int y = 0; y < Area.h; ++y) SourceRow[y] = static_cast<int>(static_cast<int64_t>(y) * AreaHeight / Area.h);
+}
+
+namespace {
+
+int FirstShowing(int source, int size, int sourceSize) {
+  return static_cast<int>((static_cast<int64_t>(source) * size + sourceSize - 1) / sourceSize);
+}
+
+}  // namespace
+
+void TSdlDisplay::ScaleRect(SDL_Surface* surface, int x0, int y0, int x1, int y1) {
+  // Window pixels showing frame columns [x0, x1) and rows [y0, y1), clipped to the window.
+  const int left = std::max(0, Area.x + FirstShowing(x0, Area.w, AreaWidth));
+  const int right = std::min(surface->w, Area.x + FirstShowing(x1, Area.w, AreaWidth));
+  const int top = std::max(0, Area.y + FirstShowing(y0, Area.h, AreaHeight));
+  const int bottom = std::min(surface->h, Area.y + FirstShowing(y1, Area.h, AreaHeight));
+  if (left >= right || top >= bottom) return;
+  const auto* frame = reinterpret_cast<const TColor*>(Shown.data());
+  const SDL_PixelFormat* format = surface->format;
+  const int bytes = format->BytesPerPixel;
+  const bool plain = format->format == SDL_PIXELFORMAT_RGB888 || format->format == SDL_PIXELFORMAT_ARGB8888;
+  const uint32_t opaque = format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  const size_t span = static_cast<size_t>(right - left) * bytes;
+  int lastSource = -1;
+  uint8_t* lastRow = nullptr;
+  for (int y = top; y < bottom; ++y) {
+    uint8_t* row = pixels + static_cast<size_t>(y) * surface->pitch + static_cast<size_t>(left) * bytes;
+    const int source = SourceRow[y - Area.y];
+    if (source == lastSource) {
+      // A whole factor repeats each frame row: copy the row just made.
+      std::memcpy(row, lastRow, span);
+      continue;
+    }
+    const TColor* in = frame + static_cast<size_t>(source) * AreaWidth;
+    if (plain) {
+      auto* out = reinterpret_cast<uint32_t*>(row);
+      for (int x = left; x < right; ++x) *out++ = in[SourceColumn[x - Area.x]] | opaque;
+    } else {
+      uint8_t* out = row;
+      for (int x = left; x < right; ++x, out += bytes) {
+        const TColor c = in[SourceColumn[x - Area.x]];
+        const Uint32 value = SDL_MapRGB(format, static_cast<Uint8>(ColorR(c)), static_cast<Uint8>(ColorG(c)),
+                                        static_cast<Uint8>(ColorB(c)));
+        std::memcpy(out, &value, static_cast<size_t>(bytes));  // the low bytes, on little-endian machines
+      }
+    }
+    lastSource = source;
+    lastRow = row;
+  }
+  Changed.push_back(SDL_Rect{left, top, right - left, bottom - top});
+}
+
+void TSdlDisplay::PresentOnSurface(bool upload) {
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (!surface) {
+    WaitForRefresh();
+    return;
+  }
+  const bool relayout = surface != Target || surface->w != TargetWidth || surface->h != TargetHeight;
+  if (relayout) LayOutSurface(surface->w, surface->h);
+  Target = surface;
+  const size_t size = ScreenBytes();
+  const auto* now = reinterpret_cast<const uint8_t*>(Screen.Pixels());
+  // Everything again after a switch, an exposure or while the window manager may still be resizing;
+  // every frame with a box over it, as the box needs the picture under it.
+  const bool whole = relayout || Stale || Overlay || Shown.size() != size || NowUs() < SettledUs;
+  Stale = false;
+  Changed.clear();
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (whole) {
+    if (upload || Shown.size() != size) Shown.assign(now, now + size);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    ScaleRect(surface, 0, 0, AreaWidth, AreaHeight);
+  } else if (upload) {
+    // Only the tiles that changed are scaled and sent; a falling piece changes a few of them. Whole
+    // rows are compared first: most rows of a frame are as they were.
+    constexpr int TileWidth = 50, TileHeight = 40, Tiles = AreaWidth / TileWidth;
+    constexpr size_t Row = AreaWidth * sizeof(TColor), TileBytes = TileWidth * sizeof(TColor);
+    uint8_t* shown = Shown.data();
+    for (int ty = 0; ty < AreaHeight; ty += TileHeight) {
+      const int ty1 = std::min(AreaHeight, ty + TileHeight);
+      bool changed[Tiles + 1] = {};
+      for (int y = ty; y < ty1; ++y) {
+        const size_t at = y * Row;
+        if (std::memcmp(shown + at, now + at, Row) == 0) continue;
+        for (int t = 0; t < Tiles; ++t)
+          if (!changed[t]) changed[t] = std::memcmp(shown + at + t * TileBytes, now + at + t * TileBytes, TileBytes) != 0;
+      }
+      int runStart = -1;
+      for (int t = 0; t <= Tiles; ++t) {
+        if (changed[t]) {
+          for (int y = ty; y < ty1; ++y) std::memcpy(shown + y * Row + t * TileBytes, now + y * Row + t * TileBytes, TileBytes);
+          if (runStart < 0) runStart = t;
+        } else if (runStart >= 0) {
+          ScaleRect(surface, runStart * TileWidth, ty, t * TileWidth, ty1);
+          runStart = -1;
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole && Overlay) {
+    Overlay();
+    SDL_RenderFlush(Renderer);
+  }
+  const uint64_t start = NowUs();
+  if (whole)
+    SDL_UpdateWindowSurface(Window);
+  else if (!Changed.empty())
+    SDL_UpdateWindowSurfaceRects(Window, Changed.data(), static_cast<int>(Changed.size()));
   PaceAfterPresent(start, NowUs());
 }
 

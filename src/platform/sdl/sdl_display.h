@@ -1,7 +1,10 @@
 // TSdlDisplay: the game window on SDL2. A borderless 400 × 600 window centred on the desktop (scaled by
 // a whole factor on big desktops), or "full screen" as an 800 × 600 logical screen on the desktop's own
-// resolution with the drawing area at x = 200 between black bands. Flip uploads the drawing surface
-// into a streaming texture, draws the open modal box over it and presents, one frame per refresh.
+// resolution with the drawing area at x = 200 between black bands. Flip presents the drawing surface
+// with the open modal box over it, one frame per refresh, in one of two ways chosen at start-up: with a
+// GPU, SDL's renderer scales a streaming texture; without one (software OpenGL would cost more than the
+// game itself), the changed parts of the frame are scaled into the window's own surface by hand and
+// the box is drawn there by SDL's software renderer.
 #pragma once
 #include <SDL.h>
 
@@ -12,14 +15,23 @@
 
 #include "platform/interfaces.h"
 
+enum class TPresentation { Gpu, Software };
+
 class TSdlDisplay : public IDisplay {
 public:
   static constexpr int AreaWidth = 400;
   static constexpr int AreaHeight = 600;
   static constexpr int FullScreenWidth = 800;
 
-  // Creates the window, hidden until the first initialisation, and its renderer.
-  TSdlDisplay();
+  // Start-up, before SDL is initialised: GLINTFALL_PRESENT=gpu or software when set, else the software
+  // path unless a short-lived child process finds OpenGL on real hardware.
+  static TPresentation ChoosePresentation();
+  // Whether an OpenGL renderer's name is that of a software rasteriser (empty: no OpenGL at all).
+  static bool IsSoftwareGl(const std::string& rendererName);
+
+  // Creates the window, hidden until the first initialisation, and its renderer. The software path
+  // falls back to the GPU path where the video driver has no window surface of its own.
+  explicit TSdlDisplay(TPresentation presentation = TPresentation::Gpu);
   ~TSdlDisplay() override;
   TSdlDisplay(const TSdlDisplay&) = delete;
   TSdlDisplay& operator=(const TSdlDisplay&) = delete;
@@ -59,6 +71,7 @@ public:
   // The 400 × 600 drawing area in window pixels as last presented, and its scale factor.
   SDL_Rect AreaInWindow() const { return Area; }
   float Scale() const { return static_cast<float>(Area.w) / AreaWidth; }
+  TPresentation Presentation() const { return Path; }
   // Tests and screenshots: the whole window as last presented, 0x00RRGGBB, row by row.
   bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
 
@@ -71,9 +84,14 @@ public:
   SDL_Renderer* Renderer = nullptr;
 
 private:
+  bool CreateRenderer();
   void ApplyLogicalSize();
   void UpdateArea();
   void Present(bool upload);
+  void PresentWithRenderer(bool upload);
+  void PresentOnSurface(bool upload);
+  void LayOutSurface(int width, int height);
+  void ScaleRect(SDL_Surface* surface, int x0, int y0, int x1, int y1);
   void PaceAfterPresent(uint64_t presentStartUs, uint64_t presentEndUs);
   void WaitForRefresh();
   size_t ScreenBytes() const;
@@ -83,6 +101,7 @@ private:
   void SetIcon();
   void UpdateCursor();
 
+  TPresentation Path;
   TSurface Screen{AreaWidth, AreaHeight};
   SDL_Texture* Texture = nullptr;
   std::function<void()> Overlay;
@@ -94,6 +113,12 @@ private:
   bool Stale = true;
   uint64_t SettledUs = 0;  // until then every frame is presented, changed or not
   std::vector<uint8_t> Shown;  // the surface as last uploaded
+  // The software path: the window surface the last frame went to and its size, and for each window
+  // column and row of the area the frame's column and row it shows (nearest neighbour).
+  SDL_Surface* Target = nullptr;
+  int TargetWidth = 0, TargetHeight = 0;
+  std::vector<int> SourceColumn, SourceRow;
+  std::vector<SDL_Rect> Changed;
   uint64_t LastFrameEndUs = 0;
   std::string LastError;
 };

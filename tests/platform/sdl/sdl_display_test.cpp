@@ -1,5 +1,6 @@
-// The SDL display on the dummy video driver: the surface reaches the window pixel for pixel, full
-// screen puts it between black bands, switches come back whole, and VSync pacing sleeps.
+// The SDL display on the dummy video driver, on both presentation paths: the surface reaches the window
+// pixel for pixel, full screen puts it between black bands, switches come back whole, and VSync pacing
+// sleeps. The software path scales by nearest neighbour and sends only the parts that changed.
 #include "platform/sdl/sdl_display.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
-class SdlDisplay : public ::testing::Test {
+class SdlDisplay : public ::testing::TestWithParam<TPresentation> {
 protected:
   static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -26,7 +29,7 @@ protected:
   void Read() { ASSERT_TRUE(Display.ReadWindowPixels(Pixels, W, H)) << SDL_GetError(); }
   TColor At(int x, int y) const { return Pixels[static_cast<size_t>(y) * W + x] & 0xFFFFFF; }
 
-  TSdlDisplay Display;
+  TSdlDisplay Display{GetParam()};
   std::vector<uint32_t> Pixels;
   int W = 0, H = 0;
 };
@@ -38,7 +41,7 @@ void DrawPattern(TSurface& s) {
     for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, Pattern(x, y));
 }
 
-TEST_F(SdlDisplay, NothingCanBeDrawnBeforeInitialisationOrAfterFinalisation) {
+TEST_P(SdlDisplay, NothingCanBeDrawnBeforeInitialisationOrAfterFinalisation) {
   EXPECT_FALSE(Display.CanDraw());
   ASSERT_TRUE(Display.Initialize(false));
   EXPECT_TRUE(Display.CanDraw());
@@ -47,7 +50,7 @@ TEST_F(SdlDisplay, NothingCanBeDrawnBeforeInitialisationOrAfterFinalisation) {
   Display.Flip();  // a tick racing a rebuild presents nothing and must not fail
 }
 
-TEST_F(SdlDisplay, WindowShowsTheSurfacePixelForPixel) {
+TEST_P(SdlDisplay, WindowShowsTheSurfacePixelForPixel) {
   ASSERT_TRUE(Display.Initialize(false));
   Settle();
   int ww = 0, wh = 0;
@@ -66,7 +69,7 @@ TEST_F(SdlDisplay, WindowShowsTheSurfacePixelForPixel) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SdlDisplay, FullScreenPutsTheAreaAtX200BetweenBlackBands) {
+TEST_P(SdlDisplay, FullScreenPutsTheAreaAtX200BetweenBlackBands) {
   ASSERT_TRUE(Display.Initialize(true));
   Settle();
   EXPECT_TRUE(Display.IsFullScreen());
@@ -101,7 +104,7 @@ TEST_F(SdlDisplay, FullScreenPutsTheAreaAtX200BetweenBlackBands) {
   EXPECT_EQ(litBands, 0);
 }
 
-TEST_F(SdlDisplay, SwitchingBackToTheWindowRestoresItWhole) {
+TEST_P(SdlDisplay, SwitchingBackToTheWindowRestoresItWhole) {
   ASSERT_TRUE(Display.Initialize(true));
   Settle();
   Display.Finalize();
@@ -118,7 +121,7 @@ TEST_F(SdlDisplay, SwitchingBackToTheWindowRestoresItWhole) {
   EXPECT_EQ(At(200, 300), Pattern(200, 300));
 }
 
-TEST_F(SdlDisplay, CaptionIsTheWindowTitle) {
+TEST_P(SdlDisplay, CaptionIsTheWindowTitle) {
   Display.SetCaption("Glintfall [Pause]");
   EXPECT_STREQ(SDL_GetWindowTitle(Display.Window), "Glintfall [Pause]");
 }
@@ -136,7 +139,7 @@ double CpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-TEST_F(SdlDisplay, VSyncPacesOneFramePerRefreshBySleeping) {
+TEST_P(SdlDisplay, VSyncPacesOneFramePerRefreshBySleeping) {
   // The dummy driver never waits for a refresh, so the display must sleep out each period itself.
   ASSERT_TRUE(Display.Initialize(false));
   Display.SetVSync(true);
@@ -167,7 +170,7 @@ TEST_F(SdlDisplay, VSyncPacesOneFramePerRefreshBySleeping) {
   EXPECT_LT(unpaced, wall * 0.6) << "without VSync frames are not held back";
 }
 
-TEST_F(SdlDisplay, AnUnchangedFrameIsNotPresentedAgainButStillPaced) {
+TEST_P(SdlDisplay, AnUnchangedFrameIsNotPresentedAgainButStillPaced) {
   ASSERT_TRUE(Display.Initialize(false));
   Display.Surface().Fill(MakeColor(10, 20, 30));
   Display.Flip();
@@ -188,6 +191,146 @@ TEST_F(SdlDisplay, AnUnchangedFrameIsNotPresentedAgainButStillPaced) {
   Display.Flip();
   Read();
   EXPECT_EQ(At(200, 300), MakeColor(10, 20, 30));
+}
+
+TEST_P(SdlDisplay, KeepsThePathItWasGiven) {
+  // The dummy driver has a window surface of its own, so the software path needs no fallback.
+  EXPECT_EQ(Display.Presentation(), GetParam());
+}
+
+// Paints the whole window behind the display's back: only what the display presents again replaces it.
+void PaintWindow(TSdlDisplay& display, TColor color) {
+  SDL_SetRenderDrawColor(display.Renderer, static_cast<Uint8>(ColorR(color)), static_cast<Uint8>(ColorG(color)),
+                         static_cast<Uint8>(ColorB(color)), 255);
+  SDL_RenderClear(display.Renderer);
+  SDL_RenderPresent(display.Renderer);
+}
+
+using SdlSoftwareDisplay = SdlDisplay;
+
+TEST_P(SdlSoftwareDisplay, FullScreenShowsTheFrameScaledByNearestNeighbourBetweenBlackBands) {
+  ASSERT_TRUE(Display.Initialize(true));
+  Settle();
+  DrawPattern(Display.Surface());
+  Display.Flip();
+  Read();
+  const SDL_Rect area = Display.AreaInWindow();
+  ASSERT_GT(area.w, 0);
+  ASSERT_GT(area.h, 0);
+  int wrong = 0, litBands = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const int ax = x - area.x, ay = y - area.y;
+      if (ax >= 0 && ay >= 0 && ax < area.w && ay < area.h)
+        wrong += At(x, y) != Pattern(ax * 400 / area.w, ay * 600 / area.h);
+      else
+        litBands += At(x, y) != 0;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "area " << area.x << "," << area.y << " " << area.w << "x" << area.h << " in " << W << "x" << H;
+  EXPECT_EQ(litBands, 0);
+}
+
+TEST_P(SdlSoftwareDisplay, OnlyTheChangedPartsAreSentAndTheyShowTheNewFrame) {
+  // Full screen: the scale is not whole on the dummy desktop, so the parts must meet exactly.
+  ASSERT_TRUE(Display.Initialize(true));
+  Settle();
+  DrawPattern(Display.Surface());
+  Display.Flip();
+  SDL_Delay(2100);  // past the settling time, when every frame is sent whole
+  const TColor behind = MakeColor(255, 0, 0);
+  PaintWindow(Display, behind);
+  // Changes at the frame's corners, at the far corner of a part whose neighbours stay, and across part
+  // boundaries; the display's parts are 50 x 40.
+  struct TChange {
+    int X, Y, W, H;
+  };
+  const TChange changes[] = {{0, 0, 1, 1}, {399, 599, 1, 1}, {49, 39, 1, 1}, {145, 235, 12, 9}, {200, 300, 1, 1}};
+  const TColor marked = MakeColor(1, 2, 3);
+  for (const TChange& c : changes)
+    for (int y = c.Y; y < c.Y + c.H; ++y)
+      for (int x = c.X; x < c.X + c.W; ++x) Display.Surface().SetPixel(x, y, marked);
+  Display.Flip();
+  Read();
+  const SDL_Rect area = Display.AreaInWindow();
+  int wrongInChanged = 0, shownUnchanged = 0, sentUnchanged = 0;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      const int sx = (x - area.x) * 400 / area.w, sy = (y - area.y) * 600 / area.h;
+      const TColor expected = Display.Surface().GetPixel(sx, sy);
+      bool changed = false;
+      for (const TChange& c : changes) changed |= sx >= c.X && sx < c.X + c.W && sy >= c.Y && sy < c.Y + c.H;
+      if (changed)
+        wrongInChanged += At(x, y) != expected;
+      else if (At(x, y) != behind)
+        (At(x, y) == expected ? shownUnchanged : sentUnchanged)++;
+    }
+  }
+  EXPECT_EQ(wrongInChanged, 0);
+  EXPECT_EQ(sentUnchanged, 0) << "what was sent must be the frame";
+  // The parts around the changes go too, but not the whole picture.
+  EXPECT_GT(shownUnchanged, 0);
+  EXPECT_LT(shownUnchanged, area.w * area.h / 10);
+  // And the bands were left alone.
+  EXPECT_EQ(At(0, H / 2), behind);
+}
+
+TEST_P(SdlSoftwareDisplay, TheBoxIsDrawnOverEveryFrameWhileSet) {
+  ASSERT_TRUE(Display.Initialize(false));
+  Settle();
+  Display.Surface().Fill(MakeColor(0, 0, 255));
+  const SDL_Rect box{100, 200, 50, 40};
+  Display.SetOverlay([&] {
+    SDL_SetRenderDrawColor(Display.Renderer, 0, 255, 0, 255);
+    SDL_RenderFillRect(Display.Renderer, &box);
+  });
+  for (int frame = 0; frame < 2; ++frame) {
+    Display.Surface().SetPixel(frame, 0, MakeColor(255, 255, 255));
+    Display.Flip();
+    Read();
+    EXPECT_EQ(At(120, 220), MakeColor(0, 255, 0)) << frame;
+    EXPECT_EQ(At(10, 10), MakeColor(0, 0, 255)) << frame;
+    EXPECT_EQ(At(frame, 0), MakeColor(255, 255, 255)) << frame;
+  }
+  Display.SetOverlay(nullptr);
+  Display.Flip();
+  Read();
+  EXPECT_EQ(At(120, 220), MakeColor(0, 0, 255)) << "a closed box leaves the frame whole";
+}
+
+std::string PathName(const ::testing::TestParamInfo<TPresentation>& path) {
+  return path.param == TPresentation::Gpu ? "Gpu" : "Software";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlDisplay, ::testing::Values(TPresentation::Gpu, TPresentation::Software), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, SdlSoftwareDisplay, ::testing::Values(TPresentation::Software), PathName);
+
+TEST(SdlDisplayPath, SoftwareRasterisersAndNoOpenGlAtAllTakeTheSoftwarePath) {
+  const struct {
+    const char* Name;
+    bool Software;
+  } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+               {"softpipe", true},
+               {"Software Rasterizer", true},
+               {"Mesa DRI swrast", true},
+               {"", true},
+               {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+               {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+               {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false}};
+  for (const auto& c : cases) EXPECT_EQ(TSdlDisplay::IsSoftwareGl(c.Name), c.Software) << c.Name;
+}
+
+TEST(SdlDisplayPath, TheEnvironmentForcesEitherPath) {
+  const char* before = std::getenv("GLINTFALL_PRESENT");
+  const std::string saved = before ? before : "";
+  setenv("GLINTFALL_PRESENT", "software", 1);
+  EXPECT_EQ(TSdlDisplay::ChoosePresentation(), TPresentation::Software);
+  setenv("GLINTFALL_PRESENT", "GPU", 1);
+  EXPECT_EQ(TSdlDisplay::ChoosePresentation(), TPresentation::Gpu);
+  if (before)
+    setenv("GLINTFALL_PRESENT", saved.c_str(), 1);
+  else
+    unsetenv("GLINTFALL_PRESENT");
 }
 
 }  // namespace
