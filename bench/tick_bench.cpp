@@ -1,6 +1,7 @@
 // The logic of one tick against the composition of its frame, over the same recorded game: a whole game
 // with special blocks is played once by the headless driver, then replayed tick by tick, timing the
-// logic (AdvanceTick: states, rules, sprites) and the picture (DrawFrame) separately in the same loop.
+// logic (AdvanceTick: states, rules, sprites), what a tick nobody looks at does in place of the picture
+// (the sprites' Settle pass) and the picture (DrawFrame) separately in the same loop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,7 +34,7 @@ void BM_RecordedGameTick(benchmark::State& state) {
   const TRecording& recording = RecordedGame();
   TTestGame* game = nullptr;
   size_t next = 0;
-  double logicSeconds = 0, drawSeconds = 0;
+  double logicSeconds = 0, settleSeconds = 0, drawSeconds = 0;
   for (auto _ : state) {
     if (!game || next == recording.Ticks.size()) {
       state.PauseTiming();
@@ -51,15 +52,20 @@ void BM_RecordedGameTick(benchmark::State& state) {
     const auto t0 = Clock::now();
     const bool draw = g.AdvanceTick(tick.Lag);
     const auto t1 = Clock::now();
-    if (draw) g.DrawFrame();
+    // Settling first leaves DrawFrame the same frame to compose: its sprites settle again for nothing.
+    if (draw && !g.Paused) g.DXSpriteEngine.Settle();
     const auto t2 = Clock::now();
+    if (draw) g.DrawFrame();
+    const auto t3 = Clock::now();
     logicSeconds += std::chrono::duration<double>(t1 - t0).count();
-    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    settleSeconds += std::chrono::duration<double>(t2 - t1).count();
+    drawSeconds += std::chrono::duration<double>(t3 - t2).count();
     benchmark::DoNotOptimize(game->Display.Screen.Pixels());
   }
   delete game;
   const double n = static_cast<double>(state.iterations());
   state.counters["logic_us"] = logicSeconds / n * 1e6;
+  state.counters["settle_us"] = settleSeconds / n * 1e6;
   state.counters["frame_us"] = drawSeconds / n * 1e6;
   state.counters["frame_per_logic"] = logicSeconds > 0 ? drawSeconds / logicSeconds : 0;
   state.counters["ticks_in_game"] = static_cast<double>(recording.Ticks.size());

@@ -13,6 +13,15 @@ int TGame::WellCenterX() const { return WellRect.Left + (WellRect.Right - WellRe
 void TGame::DXTimerTimer(int lagCount) {
   if (!Platform.Display.CanDraw()) return;
   if (!AdvanceTick(lagCount)) return;
+  FinishFrame();
+}
+
+void TGame::FinishFrame() {
+  if (!ComposeFrames) {
+    // The sprite pass of DrawFrame without its pictures; the backdrop and the HUD change nothing else.
+    if (!Paused) DXSpriteEngine.Settle();
+    return;
+  }
   DrawFrame();
   if (ShowFps)
     DrawText(Platform.Display.Surface(), WellRect.Left, WellRect.Top, Image("texton"),
@@ -50,7 +59,7 @@ void TGame::DXTimerDeactivate() {
   Pause();
   // The last frame is best effort: the display may already be gone.
   try {
-    if (Platform.Display.CanDraw()) {
+    if (ComposeFrames && Platform.Display.CanDraw()) {
       DrawFrame();
       Platform.Display.Flip();
     }

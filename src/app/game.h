@@ -64,9 +64,15 @@ public:
   bool Paused = false;
   int32_t ShownScore = 0;
   bool ShowFps = false;
+  // Off when nobody looks at the frames (a headless player, a replay check): ticks then settle the
+  // sprites instead of composing and presenting a frame, with the same results. The program leaves it on.
+  bool ComposeFrames = true;
   void DXTimerTimer(int lagCount);
   // The logic of one tick, everything but the picture; false when there is no frame to draw after it.
   bool AdvanceTick(int lagCount);
+  // The frame after a tick: composed and presented, or when ComposeFrames is off only what composing
+  // leaves behind that the rules read.
+  void FinishFrame();
   void DXTimerDeactivate();
   void DXTimerActivate() {}
   void TickIdle(int lagCount);

@@ -37,6 +37,7 @@ void TSpriteEngine::Insert(std::unique_ptr<TSprite> sprite, int z) {
   sprite->ZOrder = z;
   PlaceInDrawList(sprite.get());
   Sprites.push_back(std::move(sprite));
+  ++AddedCount;
 }
 
 void TSpriteEngine::Free(size_t index) {
@@ -61,6 +62,12 @@ void TSpriteEngine::Draw() {
   // A sprite may not create or free sprites while rendering, so the list is stable here.
   for (TSprite* s : DrawList)
     if (s->Visible) s->Render();
+}
+
+void TSpriteEngine::Settle() {
+  if (!Target) return;
+  for (TSprite* s : DrawList)
+    if (s->Visible) s->Settle();
 }
 
 void TSpriteEngine::KillImageSprites() {

@@ -2,6 +2,7 @@
 // Z equal to existing ones goes before them, so the newest is drawn underneath), and sprites marked
 // dead are freed at the next Dead() pass, before the next move pass.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -20,6 +21,9 @@ public:
   TSprite& operator=(const TSprite&) = delete;
 
   virtual void Advance(int /*lagCount*/) {}
+  // What drawing a frame leaves in the sprite besides its picture (a cache repainted and counted, a fade
+  // worked out at draw time). Render does it first; a frame nobody looks at does only this.
+  virtual void Settle() {}
   virtual void Render() {}
   // Image sprites are what KillImageSprites clears; the playfield is a plain sprite.
   virtual bool IsImageSprite() const { return false; }
@@ -74,10 +78,15 @@ public:
   void Move(int lagCount);
   // Renders every visible sprite in draw order.
   void Draw();
+  // Draw without the pictures: settles every sprite Draw would render, in the same order.
+  void Settle();
   // Marks every image sprite dead; plain sprites (the playfield) survive.
   void KillImageSprites();
 
   int Count() const { return static_cast<int>(Sprites.size()); }
+  // Sprites added since the engine was made. Those added since an earlier reading that are still alive
+  // are the last ones in creation order, so an observer need not look at the older ones again.
+  uint64_t Added() const { return AddedCount; }
   TSprite* operator[](int i) const { return Sprites.at(static_cast<size_t>(i)).get(); }
   // Sprites in draw order (ascending Z, newest first among equals).
   const std::vector<TSprite*>& DrawOrder() const { return DrawList; }
@@ -94,6 +103,7 @@ private:
   void Free(size_t index);
 
   TSurface* Target;
+  uint64_t AddedCount = 0;
   std::vector<std::unique_ptr<TSprite>> Sprites;  // creation order
   std::vector<TSprite*> DrawList;
 };

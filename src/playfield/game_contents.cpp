@@ -48,23 +48,38 @@ const TPictureItem* TGameContents::BlockPicture(int32_t value) const {
   return Picture(value >= 1 && value <= 7 ? names[value] : names[0]);
 }
 
-void TGameContents::Redraw() {
+void TGameContents::Paint() {
   // The key is taken again here so that a skin's new KeyColor shows at the next repaint.
   Cache.Fill(KeyColor);
   CacheKey = KeyColor;
-  Total = 0;
   for (int c = 0; c < Columns; ++c)
     for (int r = 0; r < Rows; ++r) {
       const int32_t v = Cells[c][r];
-      Total += v;
       if (v == 0) continue;
       if (const TPictureItem* p = BlockPicture(v)) p->Draw(Cache, CellSize * c, CellSize * r, 0);
     }
+  Unpainted = false;
+}
+
+void TGameContents::Redraw() {
+  Dirty = true;
+  Settle();
+  Paint();
+}
+
+void TGameContents::Settle() {
+  if (!Dirty) return;
+  Total = 0;
+  for (const auto& column : Cells)
+    for (int32_t v : column) Total += v;
   Dirty = false;
+  Unpainted = true;
 }
 
 void TGameContents::Render() {
-  if (Dirty) Redraw();
+  Settle();
+  // Every change of the grid sets Dirty, so the grid is still the one counted and the picture matches.
+  if (Unpainted) Paint();
   if (Cache.Empty() || !Engine.SurfacePtr()) return;
   const TRect part{0, 0, std::min(WellRect.Width(), Cache.Width()),
                    std::min(WellRect.Height(), Cache.Height())};

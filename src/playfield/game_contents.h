@@ -42,7 +42,11 @@ public:
   void CreateSurface();
   void FreeSurface();
   void Invalidate() { Dirty = true; }
+  // Repaints the cached picture and counts Total.
   void Redraw();
+  // Counts Total when the grid changed since the last count; the bonus games read that count. The
+  // repaint waits for the next Render.
+  void Settle() override;
   void Render() override;
   const TSurface& CachedSurface() const { return Cache; }
 
@@ -71,6 +75,9 @@ private:
   TGame& Game;
   TSurface Cache;
   TColor CacheKey = Magenta;  // the cached surface's transparent colour as of its last repaint
+  bool Unpainted = false;     // counted by Settle since the last repaint
+
+  void Paint();
 
   TRandom& Random();
   const TPictureItem* Picture(const char* name) const;

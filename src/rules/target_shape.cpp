@@ -81,9 +81,13 @@ void TTargetShapeSprite::Advance(int lagCount) {
   if (Elapsed > Lifetime) Dead();
 }
 
-void TTargetShapeSprite::Render() {
+void TTargetShapeSprite::Settle() {
   // A sprite given no lifetime has nothing left to show.
   Alpha = Lifetime > 0 ? RoundEven((1.0 - static_cast<double>(Elapsed) / Lifetime) * 255) : 0;
+}
+
+void TTargetShapeSprite::Render() {
+  Settle();
   if (!Image || !Engine.SurfacePtr()) return;
   const TShapePattern* p = TargetPattern(Difficulty, TargetShape);
   for (int r = 0; r < 3; ++r)

@@ -27,6 +27,7 @@ public:
   TTargetShapeSprite(TSpriteEngine& engine, double x, double y, int lifetime, int targetShape, int difficulty,
                      const TPictureItem* image);
   void Advance(int lagCount) override;
+  void Settle() override;
   void Render() override;
 
   int32_t Difficulty = 0;

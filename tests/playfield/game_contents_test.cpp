@@ -157,6 +157,34 @@ TEST_F(GameContents, TotalFollowsTheGridOnlyAtTheNextRepaint) {
   EXPECT_EQ(Well->GetTotal(), 13);
 }
 
+// A frame nobody looks at settles the grid: it counts what the bonus games read and leaves the repaint to
+// the next frame that is drawn, which still shows the grid as counted.
+TEST_F(GameContents, SettleCountsAtOnceAndTheNextDrawnFrameRepaints) {
+  Well->CreateSurface();
+  Load({"123.......", "a.8......."});
+  Well->Invalidate();
+  Engine.Settle();
+  EXPECT_EQ(Well->GetTotal(), 13);
+  EXPECT_FALSE(Well->Dirty);
+  EXPECT_EQ(Well->CachedSurface().GetPixel(10, 20 * 22 + 10), MakeColor(255, 0, 255));
+  EXPECT_EQ(Screen.GetPixel(110, 20 * 22 + 10), Backdrop);
+  Engine.Draw();
+  EXPECT_EQ(ShownAt(0, 22), BlockColor(1));
+  EXPECT_EQ(ShownAt(2, 23), BlockColor(0));  // grey
+  // Settling again with nothing changed keeps both.
+  Well->Cells[0][23] = 5;  // behind the grid's back: neither count nor picture follows
+  Engine.Settle();
+  Engine.Draw();
+  EXPECT_EQ(Well->GetTotal(), 13);
+  EXPECT_EQ(ShownAt(0, 23), BlockColor(0));
+  // A hidden grid is neither drawn nor settled, as a drawn frame would skip it.
+  Well->Visible = false;
+  Well->Invalidate();
+  Engine.Settle();
+  EXPECT_EQ(Well->GetTotal(), 13);
+  EXPECT_TRUE(Well->Dirty);
+}
+
 TEST_F(GameContents, CachedPictureIsReusedUntilSomethingChanges) {
   Well->CreateSurface();
   Well->Cells[0][23] = 1;  // written behind the grid's back: no Dirty

@@ -1,10 +1,12 @@
 // The soak: the headless player plays many whole games in sessions of ten on one game form, with
 // special blocks, saves spent at the space bar and the bonus games they bring, so the sanitizers see
-// every rule run for a long time. Two watchdogs: the driver fails a game that stops dealing pieces, and
+// every rule run for a long time. One game in ten composes every frame, so the drawing code runs long
+// under the sanitizers too; the others only settle the sprites after each tick, which plays the same
+// games several times faster. Two watchdogs: the driver fails a game that stops dealing pieces, and
 // a thread ends the run when one game takes far longer on the clock than any game should (a hang inside
 // a tick, where the driver never gets control back).
 //
-// GLINTFALL_SOAK_GAMES sets the number of games (default 200, rounded up to whole sessions).
+// GLINTFALL_SOAK_GAMES sets the number of games (default 1000, rounded up to whole sessions).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,8 +27,8 @@ constexpr auto GameWallLimit = std::chrono::seconds(240);
 
 int SoakGames() {
   const char* text = std::getenv("GLINTFALL_SOAK_GAMES");
-  const int games = text ? std::atoi(text) : 200;
-  return games > 0 ? games : 200;
+  const int games = text ? std::atoi(text) : 1000;
+  return games > 0 ? games : 1000;
 }
 
 // Ends the process when the game it is told about runs past the limit.
@@ -80,7 +82,8 @@ TEST(Soak, ManyWholeGamesWithSpecialsSavesAndBonusGames) {
   const int sessions = (SoakGames() + GamesPerSession - 1) / GamesPerSession;
   TWallWatchdog watchdog;
   const auto start = std::chrono::steady_clock::now();
-  int games = 0, finished = 0, pieces = 0, specials = 0, earned = 0, spent = 0, balls = 0, caterpillars = 0;
+  int games = 0, composed = 0, finished = 0, pieces = 0, specials = 0, earned = 0, spent = 0, balls = 0;
+  int caterpillars = 0;
   int64_t lagUnits = 0;
   for (int s = 0; s < sessions; ++s) {
     const TPlayStyle& style = styles[s % std::size(styles)];
@@ -97,6 +100,10 @@ TEST(Soak, ManyWholeGamesWithSpecialsSavesAndBonusGames) {
     THeadlessDriver driver(t, settings);
     for (int g = 0; g < GamesPerSession; ++g) {
       ++games;
+      // Which game of the session draws moves from session to session, so drawing resumes after every
+      // number of games played without it.
+      t.Game->ComposeFrames = g == s % GamesPerSession;
+      composed += t.Game->ComposeFrames;
       watchdog.GameStarted(games, seed);
       const TGameResult r = driver.PlayGame();
       SCOPED_TRACE("game " + std::to_string(games) + ", session seed " + std::to_string(seed));
@@ -123,10 +130,13 @@ TEST(Soak, ManyWholeGamesWithSpecialsSavesAndBonusGames) {
     for (int level : perLevel) EXPECT_LE(level, MaxScoresPerLevel);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("soak: %d games (%d finished), %d pieces, %d special blocks, saves %d earned / %d spent, "
-              "balls in %d games, caterpillar in %d games; %.0f game-seconds in %.0f s of wall time\n",
-              games, finished, pieces, specials, earned, spent, balls, caterpillars, lagUnits * 0.005, wall);
+  std::printf("soak: %d games (%d finished, %d composing every frame), %d pieces, %d special blocks, saves %d "
+              "earned / %d spent, balls in %d games, caterpillar in %d games; %.0f game-seconds in %.0f s of "
+              "wall time\n",
+              games, finished, composed, pieces, specials, earned, spent, balls, caterpillars, lagUnits * 0.005,
+              wall);
   EXPECT_EQ(finished, games);
+  EXPECT_GT(composed, 0);
   // The run must have exercised what it is for.
   EXPECT_GT(specials, games);
   EXPECT_GT(spent, 0);

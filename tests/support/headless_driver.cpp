@@ -101,6 +101,7 @@ THeadlessDriver::THeadlessDriver(TTestGame& game, const TDriverSettings& setting
   Recording.Seed = game.Seed;
   Recording.Options = game.Game->ConfiguredOptions;
   game.Display.KeepLastFrame = false;
+  game.Game->ComposeFrames = settings.ComposeFrames;
 }
 
 void THeadlessDriver::Plan(TBlockSprite& piece, bool keepRotation) {
@@ -192,6 +193,7 @@ TGameResult THeadlessDriver::PlayGame() {
   TGameState lastState = g.GameState;
   int lastPieces = PiecesSeen;
   LastSaveCount = g.SaveCount;
+  SpritesAdded = 0;  // the first look takes in every sprite there is
   for (;;) {
     Step();
     Observe(result);
@@ -249,8 +251,11 @@ void THeadlessDriver::Observe(TGameResult& result) {
   if (g.SaveCount > LastSaveCount) result.SavesEarned += g.SaveCount - LastSaveCount;
   if (pressed && g.SaveCount < LastSaveCount) ++result.SavesSpent;
   LastSaveCount = g.SaveCount;
+  // Only the sprites added since the last look: telling types apart is most of a tick's cost otherwise.
   const TSpriteEngine& engine = g.DXSpriteEngine;
-  for (int i = 0; i < engine.Count(); ++i) {
+  const uint64_t fresh = std::min<uint64_t>(engine.Added() - SpritesAdded, static_cast<uint64_t>(engine.Count()));
+  SpritesAdded = engine.Added();
+  for (int i = engine.Count() - static_cast<int>(fresh); i < engine.Count(); ++i) {
     const TSprite* s = engine[i];
     if (dynamic_cast<const TBallSprite*>(s)) result.Balls = true;
     if (dynamic_cast<const TChenilleSprite*>(s)) result.Caterpillar = true;

@@ -40,6 +40,9 @@ struct TDriverSettings {
   // Spends a save (the space bar) now and then when the stack stands this many rows high or more;
   // 0 never does.
   int SaveAtHeight = 0;
+  // Compose and present every frame, as the program does; off, the game only settles its sprites after
+  // each tick (TGame::ComposeFrames), which plays the same game many times faster.
+  bool ComposeFrames = true;
 };
 
 struct TGameResult {
@@ -100,6 +103,7 @@ private:
   int LastRotation = 0;
   bool TurnPressed = false;
   int LastSaveCount = 0;
+  uint64_t SpritesAdded = 0;  // the engine's count of sprites added, as of the last look for bonus games
 };
 
 // How the configuration of a driven game differs from the start-up one.
