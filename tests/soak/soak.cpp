@@ -9,6 +9,7 @@
 // GLINTFALL_SOAK_GAMES sets the number of games (default 1000, rounded up to whole sessions).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -114,7 +115,10 @@ TEST(Soak, ManyWholeGamesWithSpecialsSavesAndBonusGames) {
       EXPECT_EQ(t.Game->GameState, TGameState::Idle);
       EXPECT_EQ(t.Game->CurrentPiece, nullptr);
       EXPECT_EQ(t.Game->PreviewPiece, nullptr);
-      for (int32_t slot : t.Game->Saves) EXPECT_EQ(slot, 0) << "a save brick outlived its game";
+      // The game over empties the save row; only a save that the last blast itself earns may be there
+      // until the next game starts (which empties the row again).
+      const auto bricks = std::count_if(t.Game->Saves.begin(), t.Game->Saves.end(), [](int32_t slot) { return slot != 0; });
+      EXPECT_LE(bricks, r.SavesAfterGameOver) << "a save brick outlived its game";
       pieces += r.Pieces;
       specials += r.SpecialPieces;
       earned += r.SavesEarned;

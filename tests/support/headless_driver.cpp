@@ -248,7 +248,11 @@ void THeadlessDriver::Observe(TGameResult& result) {
   const TTickRecord& tick = Recording.Ticks.back();
   const bool pressed = std::any_of(tick.Keys.begin(), tick.Keys.end(),
                                    [](const TKeyEvent& k) { return k.Typed && k.Code == ' '; });
-  if (g.SaveCount > LastSaveCount) result.SavesEarned += g.SaveCount - LastSaveCount;
+  if (g.SaveCount > LastSaveCount) {
+    result.SavesEarned += g.SaveCount - LastSaveCount;
+    if (g.GameState == TGameState::GameOver || g.GameState == TGameState::Tally)
+      result.SavesAfterGameOver += g.SaveCount - LastSaveCount;
+  }
   if (pressed && g.SaveCount < LastSaveCount) ++result.SavesSpent;
   LastSaveCount = g.SaveCount;
   // Only the sprites added since the last look: telling types apart is most of a tick's cost otherwise.

@@ -57,6 +57,7 @@ struct TGameResult {
   int SpecialPieces = 0;     // special blocks dealt into play
   int SavesEarned = 0;       // rises of SaveCount
   int SavesSpent = 0;        // space bar presses that spent one
+  int SavesAfterGameOver = 0; // rises of SaveCount once the game was over (the last blast earns them)
   bool Balls = false;        // the ball bonus was in the well
   bool Caterpillar = false;  // the caterpillar bonus was in the well
 };

@@ -67,13 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!error.empty() && item.Wave == "previous" && item.Buffer == 0);
     return 0;
   }
-  // The loader may only mend the samples' claimed length, never drop or add bytes.
-  Check(item.Wave.size() == bytes.size() && item.Wave.compare(0, 12, bytes, 0, 12) == 0);
+  std::string loaded;
+  if (item.Looping) {
+    // A music loop stays in its file and is streamed from there: no bytes are held for it.
+    Check(item.Wave.empty() && !item.Path.empty());
+  } else {
+    // The loader may only mend the samples' claimed length, never drop or add bytes.
+    Check(item.Wave.size() == bytes.size() && item.Wave.compare(0, 12, bytes, 0, 12) == 0);
+    loaded = item.Wave;
+  }
 
   const bool restored = list.Restore(item, error);
   Check(restored == (item.Buffer > 0));
   Check(restored || !error.empty());
-  Check(restored == SilentOutputTakes(item.Wave));
+  // The output keeps the effect in its own format and the list lets go of the file's bytes.
+  if (!item.Looping) Check(restored == SilentOutputTakes(loaded) && (!restored || item.Wave.empty()));
   if (restored) {
     // Played and stopped at once, as a set change stops an effect that has just started.
     list.Play(item);
