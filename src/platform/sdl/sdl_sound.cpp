@@ -16,10 +16,10 @@ SDL_RWops* ReadFrom(const std::string& bytes) { return SDL_RWFromConstMem(bytes.
 // their size (the conversion needs room for its widest step, which is given back at the end); null
 // with the error set when SDL cannot read the file.
 Uint8* Decode(const std::string& wave, size_t& bytes, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec fileFormat;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(ReadFrom(wave), 1, &spec, &data, &length)) {
+  if (!SDL_LoadWAV_RW(ReadFrom(wave), 1, &fileFormat, &data, &length)) {
     error = SDL_GetError();
     return nullptr;
   }
@@ -27,13 +27,13 @@ Uint8* Decode(const std::string& wave, size_t& bytes, std::string& error) {
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
   SDL_AudioCVT cvt;
-  const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format, static_cast<Uint8>(channels), rate);
+  const int needed = SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq, format, static_cast<Uint8>(channels), rate);
   if (needed < 0) {
     error = SDL_GetError();
     SDL_FreeWAV(data);
     return nullptr;
   }
-  const Uint32 frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  const Uint32 frame = SDL_AUDIO_BITSIZE(fileFormat.format) / 8 * fileFormat.channels;
   const Uint32 whole = frame ? length - length % frame : 0;
   if (needed == 0 || whole == 0) {
     bytes = needed == 0 ? whole : 0;
