@@ -1,11 +1,24 @@
-// Program entry: starts SDL, builds the SDL platform and the game form, and runs the message loop.
+// Program entry: reads the command line, starts SDL, builds the SDL platform and the game form, and runs
+// the message loop.
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "command_line.h"
 #include "platform/sdl/sdl_app.h"
 
-int main(int /*argc*/, char** /*argv*/) {
+int main(int argc, char** argv) {
+  // Read before anything starts: a command line that is not understood, --help or --version must never
+  // open a window or leave a child process behind.
+  const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  switch (line.Action) {
+    case TCommandLine::TAction::Help: std::fputs(HelpText().c_str(), stdout); return 0;
+    case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case TCommandLine::TAction::Fail: std::fputs(FailureText(line).c_str(), stderr); return UsageExitCode;
+    case TCommandLine::TAction::Play: break;
+  }
   // TSdlApp catches SIGTERM and SIGINT itself and leaves its loop the normal way, saving the table.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Asked before SDL starts: the question forks a child that must not inherit SDL's connections.
@@ -18,7 +31,7 @@ int main(int /*argc*/, char** /*argv*/) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   int code = 1;
   {
-    TSdlApp app("", presentation);
+    TSdlApp app("", presentation, line.Start);
     if (app.Ok())
       code = app.Run();
     else

@@ -56,6 +56,7 @@ void TGame::FormCreate() {
   // An error in one of the loading steps ends start-up there, as the error box reports; the game still runs.
   try {
     LoadOptions(ConfiguredOptions, ConfigFileName(), Random);
+    if (Platform.FullScreen) ConfiguredOptions.FullScreen = *Platform.FullScreen;
     Platform.Display.SetVSync(ConfiguredOptions.VSync);
     for (TImageList* list : {&ImageList, &SystemImageList})
       for (int i = 0; i < list->Count(); ++i) {

@@ -2,6 +2,7 @@
 // implements them for the real program; tests give doubles that record and answer from a script.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/surface.h"
@@ -91,4 +92,7 @@ struct TPlatform {
   // Where the configuration file and "scores.dat" live, ending with '/': the program's folder when it
   // is writable, otherwise the user's data folder for the game. Empty means AppFolder.
   std::string UserFolder = {};
+  // Full screen or window for this run only, chosen on the command line; unset follows the
+  // configuration file, which never learns of the choice.
+  std::optional<bool> FullScreen = {};
 };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game.h"
+#include "config/config_form.h"
 #include "platform/files.h"
 #include "scores/score_file.h"
 #include "support/support.h"
@@ -126,5 +128,66 @@ TEST(StartUp, AFileReadableAgainTakesTheSessionsEntriesAtTheNextNameEntry) {
   EXPECT_EQ(t.Game->HighScores[static_cast<size_t>(t.Game->HighlightRank)].Name, "ACE");
   EXPECT_EQ(ScoreBoxes(t), 2u);
 }
+
+// The display mode chosen for one run (the command line) against the configuration file's own.
+struct TRunModeCase {
+  const char* File;                 // the configuration file, nullptr for none
+  std::optional<bool> RunChoice;    // the run's own choice, unset for none
+  bool FullScreen;                  // the mode of this run
+  bool NextRunFullScreen;           // the mode of a later run without a choice
+};
+
+std::ostream& operator<<(std::ostream& out, const TRunModeCase& c) {
+  return out << (c.File ? c.File : "(no file)") << " choice "
+             << (c.RunChoice ? (*c.RunChoice ? "full screen" : "window") : "none");
+}
+
+class StartUpRunMode : public ::testing::TestWithParam<TRunModeCase> {};
+
+TEST_P(StartUpRunMode, HoldsForThisRunAndNeverReachesTheFile) {
+  constexpr uint16_t F3 = 114, F10 = 121;
+  const TRunModeCase& c = GetParam();
+  TTestGame t;
+  // A start-up that stops at a missing sound set never reaches the display mode.
+  fs::create_directory_symlink(GameDataFolder() + "Sounds", t.Folder + "Sounds");
+  std::string error;
+  // The game learns its folder only at start-up.
+  const std::string ini = t.Folder + "glintfall.ini";
+  if (c.File) ASSERT_TRUE(WriteFileAtomic(ini, c.File, error)) << error;
+  t.Game->Platform.FullScreen = c.RunChoice;
+  t.Start();
+  ASSERT_TRUE(t.Dialogs.Messages.empty()) << t.Dialogs.Messages[0];
+  EXPECT_EQ(t.Display.FullScreen, c.FullScreen);
+
+  // The configuration dialog confirmed with a change writes the file; the mode stays this run's.
+  t.Dialogs.OnEditOptions = [](TConfigForm& form) {
+    form.trkStartSpeed.SetPosition(3);
+    return true;
+  };
+  t.Game->FormKeyUp(F3);
+  ASSERT_EQ(t.Dialogs.EditOptionsCalls, 1);
+  std::string text;
+  ASSERT_EQ(t.Game->ConfigFileName(), ini);
+  ASSERT_TRUE(ReadWholeFile(ini, text));
+  ASSERT_NE(text.find("StartingSpeed=3"), std::string::npos) << text;
+  EXPECT_EQ(t.Display.FullScreen, c.FullScreen);
+  // F10 still switches for the session.
+  t.Game->FormKeyUp(F10);
+  EXPECT_EQ(t.Display.FullScreen, !c.FullScreen);
+  t.Game->Shutdown();
+
+  TTestGame next(t.Folder);
+  next.Start();
+  EXPECT_EQ(next.Display.FullScreen, c.NextRunFullScreen) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpRunMode,
+    ::testing::Values(TRunModeCase{nullptr, std::nullopt, true, true},
+                      TRunModeCase{"[Advanced]\nFullScreen=False\n", std::nullopt, false, false},
+                      TRunModeCase{"[Advanced]\nFullScreen=False\n", true, true, false},
+                      TRunModeCase{"[Advanced]\nFullScreen=True\n", false, false, true},
+                      TRunModeCase{nullptr, false, false, true},
+                      TRunModeCase{"[Advanced]\nFullScreen=False\n", false, false, false}));
 
 }  // namespace

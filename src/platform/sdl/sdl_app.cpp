@@ -39,7 +39,7 @@ std::string PrefFolder() {
 
 }  // namespace
 
-TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation)
+TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const TStartOptions& options)
     : Display(presentation), Dialogs(Display) {
   Dialogs.SetHost(this);
   QuitSignal = 0;
@@ -53,7 +53,7 @@ TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation)
   // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
   const bool writable = FolderWritable(folder);
   const std::string user = ChooseUserFolder(folder, writable, writable ? "" : PrefFolder(), "glintfall.ini");
-  Game = std::make_unique<TGame>(TPlatform{Display, Dialogs, Sound, Input, Clock, folder, user});
+  Game = std::make_unique<TGame>(TPlatform{Display, Dialogs, Sound, Input, Clock, folder, user, options.FullScreen});
 }
 
 TSdlApp::~TSdlApp() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "command_line.h"
 #include "platform/sdl/modal_host.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_dialogs.h"
@@ -20,8 +21,10 @@ class TGame;
 class TSdlApp : public TModalHost {
 public:
   // SDL must be initialised (video, timer, events; joysticks when available) before. The game's folder
-  // is the program's own; tests give another. The presentation is chosen before SDL starts.
-  explicit TSdlApp(const std::string& appFolder = "", TPresentation presentation = TPresentation::Gpu);
+  // is the program's own; tests give another. The presentation is chosen before SDL starts; the options
+  // come from the command line and hold for this run only.
+  explicit TSdlApp(const std::string& appFolder = "", TPresentation presentation = TPresentation::Gpu,
+                   const TStartOptions& options = {});
   ~TSdlApp() override;
   TSdlApp(const TSdlApp&) = delete;
   TSdlApp& operator=(const TSdlApp&) = delete;

@@ -193,6 +193,15 @@ TSdlDisplay::TSdlDisplay(TPresentation presentation) : Path(presentation) {
   }
   SetIcon();
   ApplyLogicalSize();
+  // The borderless window has no title bar to move it by, so the picture itself is the handle.
+  SDL_SetWindowHitTest(Window, HitTest, this);
+}
+
+bool TSdlDisplay::Draggable() const { return !FullScreen && !Overlay; }
+
+SDL_HitTestResult TSdlDisplay::HitTest(SDL_Window* /*window*/, const SDL_Point* /*point*/, void* display) {
+  // Nothing in the game itself is clicked; an open box needs its clicks, and full screen has no place to go.
+  return static_cast<const TSdlDisplay*>(display)->Draggable() ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
 bool TSdlDisplay::CreateRenderer() {

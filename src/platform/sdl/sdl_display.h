@@ -72,6 +72,10 @@ public:
   SDL_Rect AreaInWindow() const { return Area; }
   float Scale() const { return static_cast<float>(Area.w) / AreaWidth; }
   TPresentation Presentation() const { return Path; }
+  // Whether a press on the picture moves the window: in the window mode while no box is open.
+  bool Draggable() const;
+  // SDL's hit test for the window; display is the TSdlDisplay.
+  static SDL_HitTestResult SDLCALL HitTest(SDL_Window* window, const SDL_Point* point, void* display);
   // Tests and screenshots: the whole window as last presented, 0x00RRGGBB, row by row.
   bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
 

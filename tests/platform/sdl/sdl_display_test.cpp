@@ -302,6 +302,24 @@ std::string PathName(const ::testing::TestParamInfo<TPresentation>& path) {
   return path.param == TPresentation::Gpu ? "Gpu" : "Software";
 }
 
+TEST_P(SdlDisplay, APressMovesTheWindowOnlyInTheWindowModeWithNoBoxOpen) {
+  const SDL_Point corners[] = {{0, 0}, {399, 599}, {200, 300}};
+  auto hit = [&](const SDL_Point& p) { return TSdlDisplay::HitTest(Display.Window, &p, &Display); };
+  ASSERT_TRUE(Display.Initialize(false));
+  for (const SDL_Point& p : corners) EXPECT_EQ(hit(p), SDL_HITTEST_DRAGGABLE) << p.x << "," << p.y;
+  Display.SetOverlay([] {});
+  for (const SDL_Point& p : corners) EXPECT_EQ(hit(p), SDL_HITTEST_NORMAL) << "box open " << p.x << "," << p.y;
+  Display.SetOverlay(nullptr);
+  EXPECT_EQ(hit(corners[2]), SDL_HITTEST_DRAGGABLE) << "box closed";
+  Display.Finalize();
+  ASSERT_TRUE(Display.Initialize(true));
+  ASSERT_TRUE(Display.IsFullScreen());
+  for (const SDL_Point& p : corners) EXPECT_EQ(hit(p), SDL_HITTEST_NORMAL) << "full screen " << p.x << "," << p.y;
+  Display.Finalize();
+  ASSERT_TRUE(Display.Initialize(false));
+  EXPECT_EQ(hit(corners[0]), SDL_HITTEST_DRAGGABLE) << "back in the window";
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, SdlDisplay, ::testing::Values(TPresentation::Gpu, TPresentation::Software), PathName);
 INSTANTIATE_TEST_SUITE_P(Paths, SdlSoftwareDisplay, ::testing::Values(TPresentation::Software), PathName);
 

@@ -1,0 +1,151 @@
+// Reading the command line against a table of options, and the --help and --version texts.
+#include "command_line.h"
+
+#include <array>
+#include <cstring>
+
+#ifndef GLINTFALL_VERSION
+#error "GLINTFALL_VERSION is set by the build from the project's version"
+#endif
+
+namespace {
+
+constexpr const char* ProgramName = "glintfall";
+
+void AskHelp(TCommandLine& line, const std::string&) { line.Action = TCommandLine::TAction::Help; }
+void AskVersion(TCommandLine& line, const std::string&) { line.Action = TCommandLine::TAction::Version; }
+void ChooseFullScreen(TCommandLine& line, const std::string&) { line.Start.FullScreen = true; }
+void ChooseWindow(TCommandLine& line, const std::string&) { line.Start.FullScreen = false; }
+
+constexpr std::array<TOptionRow, 4> GameRows = {{
+    {"help", 'h', nullptr, "show this help and leave", AskHelp},
+    {"version", 'V', nullptr, "show the version and leave", AskVersion},
+    {"fullscreen", 0, nullptr, "play in full screen this time", ChooseFullScreen},
+    {"windowed", 0, nullptr, "play in a window this time", ChooseWindow},
+}};
+
+const TOptionRow* FindLong(std::span<const TOptionRow> table, const std::string& name) {
+  for (const TOptionRow& row : table)
+    if (name == row.Name) return &row;
+  return nullptr;
+}
+
+const TOptionRow* FindShort(std::span<const TOptionRow> table, char name) {
+  for (const TOptionRow& row : table)
+    if (row.Short != 0 && row.Short == name) return &row;
+  return nullptr;
+}
+
+void Fail(TCommandLine& line, const std::string& error) {
+  line.Action = TCommandLine::TAction::Fail;
+  line.Error = error;
+}
+
+// Reads the word at words[i] (which starts with "--" and is more than that); may take the next word
+// as the argument, moving i past it.
+void ReadLong(TCommandLine& line, std::span<const TOptionRow> table, const std::vector<std::string>& words,
+              size_t& i) {
+  const std::string& word = words[i];
+  const size_t equals = word.find('=');
+  const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+  const TOptionRow* row = FindLong(table, name);
+  if (!row) return Fail(line, "unrecognized option '--" + name + "'");
+  if (!row->ArgumentName) {
+    if (equals != std::string::npos) return Fail(line, "option '--" + name + "' doesn't allow an argument");
+    return row->Apply(line, "");
+  }
+  if (equals != std::string::npos) return row->Apply(line, word.substr(equals + 1));
+  if (i + 1 >= words.size()) return Fail(line, "option '--" + name + "' requires an argument");
+  row->Apply(line, words[++i]);
+}
+
+// Reads a word of short options such as "-h" or "-hV"; one that takes an argument takes the rest of the
+// word, or the next word.
+void ReadShort(TCommandLine& line, std::span<const TOptionRow> table, const std::vector<std::string>& words,
+               size_t& i) {
+  const std::string& word = words[i];
+  for (size_t k = 1; k < word.size() && line.Action == TCommandLine::TAction::Play; ++k) {
+    const TOptionRow* row = FindShort(table, word[k]);
+    if (!row) return Fail(line, std::string("invalid option -- '") + word[k] + "'");
+    if (!row->ArgumentName) {
+      row->Apply(line, "");
+      continue;
+    }
+    if (k + 1 < word.size()) return row->Apply(line, word.substr(k + 1));
+    if (i + 1 >= words.size()) return Fail(line, std::string("option requires an argument -- '") + word[k] + "'");
+    return row->Apply(line, words[++i]);
+  }
+}
+
+}  // namespace
+
+std::span<const TOptionRow> GameOptions() { return GameRows; }
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& words, std::span<const TOptionRow> table) {
+  TCommandLine line;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < words.size() && line.Action == TCommandLine::TAction::Play; ++i) {
+    const std::string& word = words[i];
+    if (!optionsEnded && word == "--")
+      optionsEnded = true;
+    else if (!optionsEnded && word.starts_with("--"))
+      ReadLong(line, table, words, i);
+    else if (!optionsEnded && word.size() > 1 && word[0] == '-')
+      ReadShort(line, table, words, i);
+    else
+      Fail(line, "unexpected argument '" + word + "'");
+  }
+  return line;
+}
+
+std::string HelpText(std::span<const TOptionRow> table) {
+  std::string text = std::string("Usage: ") + ProgramName + " [OPTION]...\n" +
+                     "A falling-block colour puzzle with chain reactions.\n\nOptions:\n";
+  for (const TOptionRow& row : table) {
+    std::string names = row.Short ? std::string("-") + row.Short + ", --" : std::string("    --");
+    names += row.Name;
+    if (row.ArgumentName) names += std::string("=") + row.ArgumentName;
+    text += "  " + names;
+    text += names.size() < 22 ? std::string(22 - names.size(), ' ') : std::string("  ");
+    text += std::string(row.Help) + "\n";
+  }
+  text +=
+      "Full screen or window holds for this run only: the configuration file keeps its\n"
+      "own setting, and F10 still switches while playing.\n"
+      "\n"
+      "Keys (the defaults):\n"
+      "  Left, Right (H, L, keypad 4, 6)  slide the piece\n"
+      "  Up (K, keypad 8)                 rotate clockwise\n"
+      "  Down (J, keypad 2)               fast fall\n"
+      "  Space                            spend a save: clears the stack's top row\n"
+      "  F1                               help (in a game: the announcements again)\n"
+      "  F2                               new game\n"
+      "  F3                               configuration\n"
+      "  F4                               abort the game\n"
+      "  F5                               high scores\n"
+      "  F10                              full screen or window\n"
+      "  P                                pause\n"
+      "  S, M                             sound, music on or off\n"
+      "  F                                frame rate\n"
+      "  Esc                              leave (the high scores are saved)\n"
+      "A joystick or game controller steers the piece too. Drag the window anywhere on\n"
+      "the picture to move it.\n"
+      "\n"
+      "Files:\n"
+      "  glintfall.ini  the configuration, beside the program; when the program's\n"
+      "                 folder cannot be written, in the folder\n"
+      "                 $XDG_DATA_HOME/glintfall/Glintfall/ (by default\n"
+      "                 ~/.local/share/glintfall/Glintfall/), where the one beside\n"
+      "                 the program is copied the first time\n"
+      "  scores.dat     the high-score table, in the same folder as the configuration\n"
+      "  Skins/, Sounds/, Music/\n"
+      "                 skins, sound sets and music loops, beside the program\n";
+  return text;
+}
+
+std::string VersionText() { return std::string(ProgramName) + " " + GLINTFALL_VERSION + "\n"; }
+
+std::string FailureText(const TCommandLine& line) {
+  return std::string(ProgramName) + ": " + line.Error + ". Try '" + ProgramName +
+         " --help' for more information.\n";
+}

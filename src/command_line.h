@@ -1,0 +1,48 @@
+// The program's command line: a table of options read in the usual GNU manner, the choices they make
+// for this run, and the texts of --help and --version. The game itself never sees argv.
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// What the options choose for this run only; the configuration file never hears of it.
+struct TStartOptions {
+  std::optional<bool> FullScreen;  // unset: as the configuration file says
+};
+
+struct TCommandLine {
+  enum class TAction { Play, Help, Version, Fail };
+  TAction Action = TAction::Play;
+  TStartOptions Start;
+  // Fail: one line naming the offending word, without the program's name.
+  std::string Error;
+};
+
+// One option: "--Name" (and "-Short" when Short is not 0). One that takes an argument is given it as
+// "--name VALUE", "--name=VALUE", "-x VALUE" or "-xVALUE".
+struct TOptionRow {
+  const char* Name;
+  char Short;
+  const char* ArgumentName;  // nullptr for an option without an argument
+  const char* Help;
+  void (*Apply)(TCommandLine& line, const std::string& argument);
+};
+
+// The game's own options.
+std::span<const TOptionRow> GameOptions();
+
+// Reads the words after the program's name against the table. "--" ends the options; the game takes
+// no other words, so any is an error. Help, Version or Fail at the first word that asks for it; later
+// words are not looked at then. Of two options that set the same choice the later wins.
+TCommandLine ParseCommandLine(const std::vector<std::string>& words,
+                              std::span<const TOptionRow> table = GameOptions());
+
+// --help: usage, the options of the table, the default keys and the files.
+std::string HelpText(std::span<const TOptionRow> table = GameOptions());
+std::string VersionText();
+// What goes to stderr for a failed command line: the error and where to find help, on one line.
+std::string FailureText(const TCommandLine& line);
+
+// The exit status of a command line that is not understood (as GNU tools use for usage errors).
+inline constexpr int UsageExitCode = 2;

@@ -1,0 +1,166 @@
+// The command line: the game's options, GNU forms of options with an argument, the end of the options,
+// the errors, and the help, version and failure texts.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TAction = TCommandLine::TAction;
+
+struct TGameCase {
+  std::vector<std::string> Words;
+  TAction Action;
+  std::optional<bool> FullScreen;
+  std::string Error;
+};
+
+std::ostream& operator<<(std::ostream& out, const TGameCase& c) {
+  for (const std::string& w : c.Words) out << '[' << w << ']';
+  return out;
+}
+
+class CommandLineOfTheGame : public ::testing::TestWithParam<TGameCase> {};
+
+TEST_P(CommandLineOfTheGame, ChoosesWhatTheWordsSay) {
+  const TGameCase& c = GetParam();
+  const TCommandLine line = ParseCommandLine(c.Words);
+  EXPECT_EQ(line.Action, c.Action);
+  EXPECT_EQ(line.Start.FullScreen, c.FullScreen);
+  EXPECT_EQ(line.Error, c.Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineOfTheGame,
+    ::testing::Values(
+        TGameCase{{}, TAction::Play, std::nullopt, ""},
+        TGameCase{{"--fullscreen"}, TAction::Play, true, ""},
+        TGameCase{{"--windowed"}, TAction::Play, false, ""},
+        TGameCase{{"--fullscreen", "--windowed"}, TAction::Play, false, ""},
+        TGameCase{{"--windowed", "--fullscreen"}, TAction::Play, true, ""},
+        TGameCase{{"--windowed", "--"}, TAction::Play, false, ""},
+        TGameCase{{"--help"}, TAction::Help, std::nullopt, ""},
+        TGameCase{{"-h"}, TAction::Help, std::nullopt, ""},
+        TGameCase{{"--version"}, TAction::Version, std::nullopt, ""},
+        TGameCase{{"-V"}, TAction::Version, std::nullopt, ""},
+        // The first word that ends the run decides; what follows is not read.
+        TGameCase{{"--help", "--bogus"}, TAction::Help, std::nullopt, ""},
+        TGameCase{{"-hx"}, TAction::Help, std::nullopt, ""},
+        TGameCase{{"--version", "--help"}, TAction::Version, std::nullopt, ""},
+        TGameCase{{"--bogus", "--help"}, TAction::Fail, std::nullopt, "unrecognized option '--bogus'"},
+        TGameCase{{"--fullscreen", "-x"}, TAction::Fail, true, "invalid option -- 'x'"},
+        TGameCase{{"-xh"}, TAction::Fail, std::nullopt, "invalid option -- 'x'"},
+        // No abbreviations and no other spelling: a typo must not pick an option by chance.
+        TGameCase{{"--full"}, TAction::Fail, std::nullopt, "unrecognized option '--full'"},
+        TGameCase{{"--Fullscreen"}, TAction::Fail, std::nullopt, "unrecognized option '--Fullscreen'"},
+        TGameCase{{"-fullscreen"}, TAction::Fail, std::nullopt, "invalid option -- 'f'"},
+        TGameCase{{"--fullscreen=yes"}, TAction::Fail, std::nullopt, "option '--fullscreen' doesn't allow an argument"},
+        TGameCase{{"--help=all"}, TAction::Fail, std::nullopt, "option '--help' doesn't allow an argument"},
+        TGameCase{{"--=x"}, TAction::Fail, std::nullopt, "unrecognized option '--'"},
+        // The game takes no file or other word, before or after "--".
+        TGameCase{{"scores.dat"}, TAction::Fail, std::nullopt, "unexpected argument 'scores.dat'"},
+        TGameCase{{"-"}, TAction::Fail, std::nullopt, "unexpected argument '-'"},
+        TGameCase{{"--", "--help"}, TAction::Fail, std::nullopt, "unexpected argument '--help'"},
+        TGameCase{{""}, TAction::Fail, std::nullopt, "unexpected argument ''"}));
+
+// A table with an option that takes an argument, as a later option of the game will.
+std::vector<std::string> Taken;
+void Take(TCommandLine&, const std::string& argument) { Taken.push_back(argument); }
+void AskHelpToo(TCommandLine& line, const std::string&) { line.Action = TAction::Help; }
+const TOptionRow ArgumentRows[] = {
+    {"load", 'l', "FILE", "load FILE", Take},
+    {"quiet", 'q', nullptr, "say less", [](TCommandLine&, const std::string&) { Taken.push_back("(quiet)"); }},
+    {"help", 'h', nullptr, "help", AskHelpToo},
+};
+
+struct TArgumentCase {
+  std::vector<std::string> Words;
+  std::vector<std::string> Taken;
+  std::string Error;
+};
+
+std::ostream& operator<<(std::ostream& out, const TArgumentCase& c) {
+  for (const std::string& w : c.Words) out << '[' << w << ']';
+  return out;
+}
+
+class CommandLineArgument : public ::testing::TestWithParam<TArgumentCase> {};
+
+TEST_P(CommandLineArgument, ReachesItsOptionInEveryGnuForm) {
+  const TArgumentCase& c = GetParam();
+  Taken.clear();
+  const TCommandLine line = ParseCommandLine(c.Words, ArgumentRows);
+  EXPECT_EQ(Taken, c.Taken);
+  EXPECT_EQ(line.Error, c.Error);
+  EXPECT_EQ(line.Action, c.Error.empty() ? TAction::Play : TAction::Fail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineArgument,
+    ::testing::Values(
+        TArgumentCase{{"--load", "a.rec"}, {"a.rec"}, ""},
+        TArgumentCase{{"--load=a.rec"}, {"a.rec"}, ""},
+        TArgumentCase{{"--load=x=y"}, {"x=y"}, ""},
+        TArgumentCase{{"--load="}, {""}, ""},
+        TArgumentCase{{"-l", "a.rec"}, {"a.rec"}, ""},
+        TArgumentCase{{"-la.rec"}, {"a.rec"}, ""},
+        TArgumentCase{{"-qla.rec"}, {"(quiet)", "a.rec"}, ""},
+        TArgumentCase{{"-ql", "a.rec", "-q"}, {"(quiet)", "a.rec", "(quiet)"}, ""},
+        // The word after the option is its argument whatever it looks like.
+        TArgumentCase{{"--load", "--help"}, {"--help"}, ""},
+        TArgumentCase{{"--load", "-"}, {"-"}, ""},
+        TArgumentCase{{"--load", "a", "--load", "b"}, {"a", "b"}, ""},
+        TArgumentCase{{"--load"}, {}, "option '--load' requires an argument"},
+        TArgumentCase{{"-q", "-l"}, {"(quiet)"}, "option requires an argument -- 'l'"},
+        TArgumentCase{{"--", "--load", "a"}, {}, "unexpected argument '--load'"},
+        TArgumentCase{{"--load", "a", "b"}, {"a"}, "unexpected argument 'b'"}));
+
+TEST(CommandLineHelp, ListsEveryOptionWithItsHelpTheKeysAndTheFiles) {
+  const std::string help = HelpText();
+  EXPECT_TRUE(help.starts_with("Usage: glintfall [OPTION]...\n")) << help;
+  for (const TOptionRow& row : GameOptions()) {
+    EXPECT_NE(help.find(std::string("--") + row.Name + " "), std::string::npos) << row.Name;
+    EXPECT_NE(help.find(row.Help), std::string::npos) << row.Name;
+    if (row.Short) EXPECT_NE(help.find(std::string("-") + row.Short + ", --" + row.Name), std::string::npos);
+  }
+  for (const char* word : {"F10", "Space", "Esc", "glintfall.ini", "scores.dat", ".local/share/glintfall/Glintfall/"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(CommandLineHelp, ShowsTheArgumentOfAnOptionThatTakesOne) {
+  const std::string help = HelpText(ArgumentRows);
+  EXPECT_NE(help.find("-l, --load=FILE"), std::string::npos) << help;
+  EXPECT_NE(help.find("-q, --quiet "), std::string::npos) << help;
+}
+
+TEST(CommandLineHelp, EveryLineFitsATerminal) {
+  const std::string help = HelpText();
+  size_t start = 0;
+  while (start < help.size()) {
+    const size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the text must end with a new line";
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+TEST(CommandLineVersion, IsTheProgramsNameAndVersionOnOneLine) {
+  const std::string text = VersionText();
+  int major = -1, minor = -1, patch = -1;
+  ASSERT_EQ(std::sscanf(text.c_str(), "glintfall %d.%d.%d", &major, &minor, &patch), 3) << text;
+  EXPECT_EQ(text, "glintfall " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) + "\n");
+}
+
+TEST(CommandLineFailure, IsOneLineNamingTheWordAndWhereHelpIs) {
+  const TCommandLine line = ParseCommandLine({"--bogus"});
+  ASSERT_EQ(line.Action, TAction::Fail);
+  EXPECT_EQ(FailureText(line),
+            "glintfall: unrecognized option '--bogus'. Try 'glintfall --help' for more information.\n");
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#!/bin/sh
+# The real program's command line and its window. First a table of command lines with the exit status,
+# standard output and standard error each must give; an unknown option or word must end the program
+# before SDL starts, which a video driver that does not exist shows (a start fails on it with status 1).
+# Then under Xvfb with openbox: --fullscreen and --windowed hold for their run and never reach
+# glintfall.ini, even through the configuration dialog's OK; the borderless window moves when dragged
+# anywhere on the picture, but not while a box is open nor in full screen, and the keys work after it.
+# Argument 1: the glintfall binary.
+set -eu
+
+if [ -z "${GLINTFALL_E2E_INNER:-}" ]; then
+  exec xvfb-run -a -s '-screen 0 1024x768x24' env GLINTFALL_E2E_INNER=1 "$0" "$@"
+fi
+
+BIN=$(readlink -f "$1")
+SRC=$(dirname "$BIN")
+HERE=$(cd "$(dirname "$0")" && pwd)
+TOP=$(dirname "$(dirname "$HERE")")
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+WORK=$(mktemp -d /tmp/glintfall-cmdline-e2e-XXXXXX)
+PID=
+WM=
+cleanup() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
+  [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+VERSION=$(sed -n 's/^project(Glintfall VERSION \([0-9.]*\).*/\1/p' "$TOP/CMakeLists.txt")
+[ -n "$VERSION" ] || fail "no version in $TOP/CMakeLists.txt"
+TRY="Try 'glintfall --help' for more information\\."
+
+# status | standard output (grep -E, whole first line; empty: no output at all) | standard error
+# (likewise) | the words. Help and version leave standard error empty, errors standard output, and an
+# error is one line.
+cat > "$WORK/cases" <<EOF
+0|^Usage: glintfall \[OPTION\]\.\.\.$||--help
+0|^Usage: glintfall \[OPTION\]\.\.\.$||-h
+0|^Usage: glintfall \[OPTION\]\.\.\.$||--help --bogus
+0|^Usage: glintfall \[OPTION\]\.\.\.$||--windowed -h
+0|^glintfall $VERSION$||--version
+0|^glintfall $VERSION$||-V
+2||^glintfall: unrecognized option '--bogus'\. $TRY$|--bogus
+2||^glintfall: unrecognized option '--bogus'\. $TRY$|--bogus --help
+2||^glintfall: unrecognized option '--full'\. $TRY$|--fullscreen --full
+2||^glintfall: option '--fullscreen' doesn't allow an argument\. $TRY$|--fullscreen=yes
+2||^glintfall: invalid option -- 'x'\. $TRY$|-x
+2||^glintfall: unexpected argument 'extra'\. $TRY$|--windowed extra
+2||^glintfall: unexpected argument '--help'\. $TRY$|-- --help
+1||^Glintfall cannot start|
+1||^Glintfall cannot start|--
+1||^Glintfall cannot start|--windowed
+1||^Glintfall cannot start|--fullscreen --windowed
+EOF
+
+# $1: what a stream must hold (see the table), $2: the file it went to, $3: its name for the message.
+check_stream() {
+  if [ -z "$1" ]; then
+    [ ! -s "$2" ] || fail "$words: unexpected $3: $(cat "$2")"
+  else
+    head -n 1 "$2" | grep -Eq "$1" || fail "$words: $3 is '$(head -n 1 "$2")', wanted /$1/"
+  fi
+}
+
+while IFS='|' read -r status out err words; do
+  # shellcheck disable=SC2086 # the words are split on purpose
+  set +e
+  SDL_VIDEODRIVER=no-such-driver timeout 20 "$BIN" $words > "$WORK/out" 2> "$WORK/err"
+  got=$?
+  set -e
+  [ "$got" = "$status" ] || fail "'$words' exited with $got, wanted $status (stderr: $(cat "$WORK/err"))"
+  check_stream "$out" "$WORK/out" "standard output"
+  check_stream "$err" "$WORK/err" "standard error"
+  if [ "$status" = 2 ]; then
+    [ "$(wc -l < "$WORK/err")" = 1 ] || fail "'$words': the error is not one line: $(cat "$WORK/err")"
+  fi
+  echo "ok: glintfall $words -> $got"
+done < "$WORK/cases"
+
+# Every option --help lists is in the manual page, and the help names the files.
+"$BIN" --help > "$WORK/help"
+for word in glintfall.ini scores.dat F10; do
+  grep -q "$word" "$WORK/help" || fail "--help does not mention $word"
+done
+options=$(grep -Eo -- '--[a-z][a-z-]*' "$WORK/help" | sort -u)
+[ -n "$options" ] || fail "--help lists no options"
+for option in $options; do
+  man_form=$(echo "$option" | sed 's/-/\\-/g')
+  grep -qF -- "$man_form" "$TOP/data/linux/glintfall.6" || fail "the manual page does not list $option"
+done
+echo "OK: the command-line table; the manual page lists $(echo "$options" | tr '\n' ' ')"
+
+# The program in a folder of its own, with a window manager that grants full screen and moves windows.
+mkdir -p "$WORK/game"
+cp "$BIN" "$WORK/game/"
+for d in Skins Sounds Music; do
+  [ -d "$SRC/$d" ] && cp -r "$SRC/$d" "$WORK/game/"
+done
+INI="$WORK/game/glintfall.ini"
+openbox > /dev/null 2>&1 &
+WM=$!
+sleep 1.5
+
+wait_caption() {
+  i=0
+  while [ "$(xdotool getwindowname "$WID" 2>/dev/null)" != "$1" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "caption never became '$1' (it is '$(xdotool getwindowname "$WID" 2>/dev/null)')"
+    sleep 0.1
+  done
+}
+
+key() {
+  xdotool windowfocus --sync "$WID" 2>/dev/null || true
+  xdotool key --window "$WID" "$1"
+}
+
+# $@: the options.
+start_game() {
+  (cd "$WORK/game" && exec ./glintfall "$@") &
+  PID=$!
+  WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' | head -n 1) || fail "no window"
+  # SDL may make the window again when it sets up its renderer: look once more after start-up.
+  sleep 2
+  WID=$(xdotool search --onlyvisible --name '^Glintfall' | head -n 1)
+  [ -n "$WID" ] || fail "the window went away"
+  xdotool windowfocus --sync "$WID" 2>/dev/null || true
+  wait_caption Glintfall
+}
+
+# Escape, as a player leaves; the program must end by itself.
+leave_game() {
+  key Escape
+  i=0
+  while kill -0 "$PID" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "Escape did not end the program"
+    sleep 0.1
+  done
+  wait "$PID" || fail "the program ended with status $?"
+  PID=
+}
+
+# The window's place and size on the screen as the X server has them: GX GY GW GH.
+geometry() {
+  info=$(xwininfo -id "$WID")
+  GX=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+  GY=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  GW=$(echo "$info" | sed -n 's/.*Width: *//p')
+  GH=$(echo "$info" | sed -n 's/.*Height: *//p')
+}
+
+# Presses the left button at ($1, $2) inside the window and drags it by ($3, $4) in small steps, as a
+# hand does; then waits for the window manager to settle.
+drag() {
+  geometry
+  x=$((GX + $1))
+  y=$((GY + $2))
+  xdotool mousemove --sync "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4 5; do
+    xdotool mousemove --sync $((x + $3 * step / 5)) $((y + $4 * step / 5))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  sleep 0.7
+}
+
+# Full screen for this run over a file that says window; the dialog's OK writes the file but not that.
+printf '[Advanced]\nFullScreen=False\n[GamePlay]\nDifficulty=Hard\n' > "$INI"
+start_game --fullscreen
+geometry
+[ "$GW" = 1024 ] && [ "$GH" = 768 ] || fail "--fullscreen gave a ${GW}x${GH} window at $GX,$GY"
+drag 512 384 -200 -150
+geometry
+[ "$GX" = 0 ] && [ "$GY" = 0 ] && [ "$GW" = 1024 ] || fail "a drag moved the full screen to $GX,$GY (${GW}x${GH})"
+before=$(md5sum < "$INI")
+key F3
+wait_caption "Glintfall [Pause]"
+sleep 0.5
+key Return
+wait_caption Glintfall
+[ "$(md5sum < "$INI")" != "$before" ] || fail "the dialog's OK wrote nothing, so the test shows nothing"
+leave_game
+[ "$(grep -c '^FullScreen' "$INI")" = 1 ] && grep -qx 'FullScreen=False' "$INI" ||
+  fail "--fullscreen reached glintfall.ini: $(cat "$INI")"
+echo "OK: --fullscreen held for its run; glintfall.ini still says FullScreen=False"
+
+# A window for this run where the default is full screen: no file at all, and none afterwards.
+rm -f "$INI"
+start_game --windowed
+geometry
+[ "$GW" = 400 ] && [ "$GH" = 600 ] || fail "--windowed gave a ${GW}x${GH} window"
+x0=$GX
+y0=$GY
+# The window manager holds a window back at the screen's edges: every move here ends well inside it.
+drag 200 300 -150 30
+geometry
+[ "$GX" = $((x0 - 150)) ] && [ "$GY" = $((y0 + 30)) ] ||
+  fail "dragging by -150,30 from $x0,$y0 left the window at $GX,$GY"
+echo "OK: the window moved from $x0,$y0 to $GX,$GY"
+# From a corner, then the keys still reach the game.
+drag 5 590 -60 -40
+geometry
+[ "$GX" = $((x0 - 210)) ] && [ "$GY" = $((y0 - 10)) ] || fail "a drag from the corner left the window at $GX,$GY"
+key p
+wait_caption "Glintfall [Pause]"
+key p
+wait_caption Glintfall
+echo "OK: a drag from the corner moved it to $GX,$GY and the keys still work"
+# A box open: its clicks are its own and the window stays put, even on the picture beside the box.
+key F3
+wait_caption "Glintfall [Pause]"
+sleep 0.5
+x1=$GX
+y1=$GY
+drag 20 20 100 100
+geometry
+[ "$GX" = "$x1" ] && [ "$GY" = "$y1" ] || fail "a drag with the dialog open moved the window to $GX,$GY"
+key Escape
+wait_caption Glintfall
+# And the picture is a handle again once the box is closed.
+drag 200 300 -30 30
+geometry
+[ "$GX" = $((x1 - 30)) ] && [ "$GY" = $((y1 + 30)) ] || fail "after the dialog a drag left the window at $GX,$GY"
+echo "OK: no move while the dialog was open, and again after it"
+leave_game
+[ ! -e "$INI" ] || fail "--windowed wrote glintfall.ini: $(cat "$INI")"
+echo "PASS"
