@@ -2,7 +2,6 @@
 #include "command_line.h"
 
 #include <array>
-#include <cstring>
 
 #ifndef GLINTFALL_VERSION
 #error "GLINTFALL_VERSION is set by the build from the project's version"
