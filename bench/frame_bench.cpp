@@ -1,8 +1,10 @@
 // Cost of composing one frame of a busy game (backdrop copy, a full well, 300 fragments, the whole HUD with
-// swatches, combo and ten save bricks) against one plain copy of a 400 x 600 frame in the same run.
+// swatches, combo and ten save bricks) against one plain copy of a 400 x 600 frame in the same run. The
+// screen draws only where a frame differs from the last, so each case says what changes between frames.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "playfield/cluster_sprites.h"
@@ -40,9 +42,22 @@ struct TBusyScene {
       s->Image = fragment;
       s->Width = fragment->Width();
       s->Height = fragment->Height();
+      Fragments.push_back(s);
     }
     G.DrawFrame();
   }
+
+  // Every fragment one pixel to the side, back and forth, as flying fragments move every frame.
+  void MoveFragments() {
+    Step = -Step;
+    for (TBlockClusterSprite* s : Fragments) s->X += Step;
+  }
+
+  // Reading the screen finishes the frame, as showing it does.
+  const TColor* Shown() const { return std::as_const(T.Display.Screen).Pixels(); }
+
+  std::vector<TBlockClusterSprite*> Fragments;
+  int Step = 2;
 };
 
 void BM_PlainFrameCopy(benchmark::State& state) {
@@ -55,26 +70,50 @@ void BM_PlainFrameCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFrameCopy);
 
-// The well's picture is cached: most frames only copy it.
+// The well's picture is cached; the 300 fragments move, so the frame is drawn again wherever they were or are.
 void BM_BusyFrame(benchmark::State& state) {
   TBusyScene scene;
   for (auto _ : state) {
+    scene.MoveFragments();
     scene.G.DrawFrame();
-    benchmark::DoNotOptimize(scene.T.Display.Screen.Pixels());
+    benchmark::DoNotOptimize(scene.Shown());
   }
 }
 BENCHMARK(BM_BusyFrame);
 
-// A frame right after the grid changed: the well is repainted block by block first.
+// A frame right after the grid changed: the well is repainted block by block first, and drawn again whole.
 void BM_BusyFrameWellRepainted(benchmark::State& state) {
   TBusyScene scene;
   for (auto _ : state) {
+    scene.MoveFragments();
     scene.G.Playfield->Invalidate();
     scene.G.DrawFrame();
-    benchmark::DoNotOptimize(scene.T.Display.Screen.Pixels());
+    benchmark::DoNotOptimize(scene.Shown());
   }
 }
 BENCHMARK(BM_BusyFrameWellRepainted);
+
+// Every pixel drawn again, as after a display switch: the cost of composing the whole busy frame.
+void BM_BusyFrameDrawnWhole(benchmark::State& state) {
+  TBusyScene scene;
+  for (auto _ : state) {
+    scene.MoveFragments();
+    scene.T.Display.Screen.SetPixel(0, 0, 0);  // a write outside the frames: the next one is drawn whole
+    scene.G.DrawFrame();
+    benchmark::DoNotOptimize(scene.Shown());
+  }
+}
+BENCHMARK(BM_BusyFrameDrawnWhole);
+
+// The same busy frame again with nothing moved, as on the idle screen between its animations.
+void BM_UnchangedBusyFrame(benchmark::State& state) {
+  TBusyScene scene;
+  for (auto _ : state) {
+    scene.G.DrawFrame();
+    benchmark::DoNotOptimize(scene.Shown());
+  }
+}
+BENCHMARK(BM_UnchangedBusyFrame);
 
 } // namespace
 

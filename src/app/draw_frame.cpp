@@ -158,6 +158,9 @@ void TGame::DrawHud() {
 
 void TGame::DrawFrame() {
   TSurface& s = Platform.Display.Surface();
+  // Most frames differ from the last in a few small places: the screen draws only those, from the
+  // same list of draws, when the frame is shown.
+  s.BeginFrame();
   if (GameState == TGameState::Idle || GameState == TGameState::Tally) {
     if (DisplayReady && !IdleBackdropBuilt) BuildIdleBackdrop();
   } else if (DisplayReady && !GameBackdropBuilt) {

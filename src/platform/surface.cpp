@@ -5,14 +5,104 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
 
 #include "platform/files.h"
 
+namespace {
+
+// Never handed out twice, so a draw remembered by source and number matches only the same pixels.
+uint64_t NewVersion() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// The surface whose frame is being recorded, if any.
+TSurface* Recorder = nullptr;
+
+}  // namespace
+
+enum class TDrawKind : uint8_t { Fill, Copy, Keyed, Stretch, Add, Alpha };
+
+// One draw as the caller asked for it, and the pixels it may write.
+struct TDrawOp {
+  TDrawKind Kind = TDrawKind::Fill;
+  bool UseKey = false;
+  int Amount = 0;                  // strength or opacity
+  TColor Color = 0;                // the fill colour or the key
+  TRect Dst;                       // plain copies use Left and Top only
+  const TSurface* Src = nullptr;
+  uint64_t SrcVersion = 0;
+  TRect SrcRect;
+  TRect Bounds;
+  bool operator==(const TDrawOp&) const = default;
+};
+
+struct TSurface::TFrameLog {
+  std::vector<TDrawOp> Previous, Current;
+  bool PreviousValid = false;  // whether the pixels are exactly what Previous draws
+  bool InFrame = false;
+  bool Tainted = false;        // the frame wrote pixels in a way no list describes
+  int Columns = 0, Rows = 0;
+  std::vector<uint8_t> Changed;
+};
+
+TSurface::TSurface() : Version(NewVersion()) {}
+
 TSurface::TSurface(int width, int height, TColor fill)
-    : W(std::max(width, 0)), H(std::max(height, 0)), Data(static_cast<size_t>(W) * static_cast<size_t>(H), fill) {}
+    : W(std::max(width, 0)), H(std::max(height, 0)), Data(static_cast<size_t>(W) * static_cast<size_t>(H), fill),
+      Version(NewVersion()) {}
+
+TSurface::TSurface(const TSurface& other) : W(other.W), H(other.H), Data(other.Pixels(), other.Pixels() + other.Data.size()), Version(NewVersion()) {}
+
+TSurface::TSurface(TSurface&& other) noexcept : Version(NewVersion()) {
+  if (other.Pending) other.Commit();
+  other.BeforeRawWrite();
+  W = other.W;
+  H = other.H;
+  Data = std::move(other.Data);
+  other.Data.clear();
+  other.W = other.H = 0;
+  other.AfterRawWrite({0, 0, 0, 0});
+}
+
+TSurface& TSurface::operator=(const TSurface& other) {
+  if (this == &other) return *this;
+  other.Settle();
+  BeforeRawWrite();
+  W = other.W;
+  H = other.H;
+  Data = other.Data;
+  AfterRawWrite({0, 0, W, H});
+  return *this;
+}
+
+TSurface& TSurface::operator=(TSurface&& other) noexcept {
+  if (this == &other) return *this;
+  other.Settle();
+  other.BeforeRawWrite();
+  BeforeRawWrite();
+  W = other.W;
+  H = other.H;
+  Data = std::move(other.Data);
+  other.Data.clear();
+  other.W = other.H = 0;
+  other.AfterRawWrite({0, 0, 0, 0});
+  AfterRawWrite({0, 0, W, H});
+  return *this;
+}
+
+TSurface::~TSurface() {
+  // A recorded draw that still needs these pixels is drawn while they exist.
+  if (Pinned && Recorder && Recorder != this) Recorder->Commit();
+  if (Recorder == this) {
+    Unpin();
+    Recorder = nullptr;
+  }
+}
 
 namespace {
 
@@ -33,10 +123,11 @@ bool FromSDLSurface(SDL_Surface* s, TSurface& out, std::string& error) {
     return false;
   }
   TSurface result(conv->w, conv->h);
+  TColor* pixels = result.Pixels();
   SDL_LockSurface(conv);
   for (int y = 0; y < conv->h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
-    for (int x = 0; x < conv->w; ++x) result.SetPixel(x, y, row[x] & 0x00FFFFFFu);
+    for (int x = 0; x < conv->w; ++x) pixels[static_cast<size_t>(y) * conv->w + x] = row[x] & 0x00FFFFFFu;
   }
   SDL_UnlockSurface(conv);
   SDL_FreeSurface(conv);
@@ -69,17 +160,18 @@ inline TColor Blend(TColor d, TColor s, int a) {
   return MakeColor(r, g, b);
 }
 
-// Runs op(dst, src) for every destination pixel of dst that maps to a source pixel of srcRect.
+// Runs op(dst, src) for every destination pixel of dst within clip that maps to a source pixel of
+// srcRect. The pixel a destination pixel takes does not depend on the clip.
 template <typename Op>
-void ScaledPass(TSurface& dstSurf, const TRect& dst, const TSurface& src, const TRect& srcRect, Op op) {
+void ScaledPass(TColor* dp, int pitch, const TRect& dst, const TRect& clip, const TSurface& src, const TRect& srcRect,
+                Op op) {
   const int dw = dst.Width(), dh = dst.Height();
   const int sw = srcRect.Width(), sh = srcRect.Height();
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  const int x0 = std::max(dst.Left, 0), x1 = std::min(dst.Right, dstSurf.Width());
-  const int y0 = std::max(dst.Top, 0), y1 = std::min(dst.Bottom, dstSurf.Height());
-  TColor* dp = dstSurf.Pixels();
+  const int x0 = std::max(dst.Left, clip.Left), x1 = std::min(dst.Right, clip.Right);
+  const int y0 = std::max(dst.Top, clip.Top), y1 = std::min(dst.Bottom, clip.Bottom);
   const TColor* sp = src.Pixels();
-  const int pitch = dstSurf.Width(), spitch = src.Width();
+  const int spitch = src.Width();
   for (int y = y0; y < y1; ++y) {
     int sy = srcRect.Top + static_cast<int>((static_cast<int64_t>(y - dst.Top) * sh) / dh);
     if (sy < 0 || sy >= src.Height()) continue;
@@ -145,67 +237,381 @@ bool TSurface::LoadBMPMemory(const void* data, size_t size, std::string& error) 
   return LoadBMP(SDL_RWFromConstMem(data, static_cast<int>(size)), *this, error);
 }
 
-void TSurface::Fill(TColor c) { std::fill(Data.begin(), Data.end(), c); }
+void TSurface::Fill(TColor c) { FillRect({0, 0, W, H}, c); }
 
 void TSurface::FillRect(const TRect& r, TColor c) {
-  const int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, W);
-  const int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, H);
-  for (int y = y0; y < y1; ++y) std::fill(Data.begin() + y * W + x0, Data.begin() + y * W + std::max(x0, x1), c);
+  TDrawOp op;
+  op.Kind = TDrawKind::Fill;
+  op.Color = c;
+  op.Dst = r;
+  Run(op);
 }
 
 void TSurface::Draw(int x, int y, const TSurface& src, const TRect& srcRect) {
-  int sx = srcRect.Left, sy = srcRect.Top, w = srcRect.Width(), h = srcRect.Height();
-  if (!ClipCopy(x, y, sx, sy, w, h, src.W, src.H, W, H)) return;
-  for (int row = 0; row < h; ++row)
-    std::copy_n(src.Data.begin() + (sy + row) * src.W + sx, w, Data.begin() + (y + row) * W + x);
+  TDrawOp op;
+  op.Kind = TDrawKind::Copy;
+  op.Dst = {x, y, x, y};
+  op.Src = &src;
+  op.SrcRect = srcRect;
+  Run(op);
 }
 
 void TSurface::DrawKeyed(int x, int y, const TSurface& src, const TRect& srcRect, TColor key) {
-  int sx = srcRect.Left, sy = srcRect.Top, w = srcRect.Width(), h = srcRect.Height();
-  if (!ClipCopy(x, y, sx, sy, w, h, src.W, src.H, W, H)) return;
-  for (int row = 0; row < h; ++row) {
-    const TColor* s = src.Data.data() + (sy + row) * src.W + sx;
-    TColor* d = Data.data() + (y + row) * W + x;
-    for (int i = 0; i < w; ++i)
-      if (s[i] != key) d[i] = s[i];
-  }
+  TDrawOp op;
+  op.Kind = TDrawKind::Keyed;
+  op.Color = key;
+  op.Dst = {x, y, x, y};
+  op.Src = &src;
+  op.SrcRect = srcRect;
+  Run(op);
 }
 
-void TSurface::StretchDraw(const TRect& dst, const TSurface& src, const TRect& srcRect, bool useKey, TColor key) {
-  if (dst.Width() == srcRect.Width() && dst.Height() == srcRect.Height()) {
-    if (useKey)
-      DrawKeyed(dst.Left, dst.Top, src, srcRect, key);
-    else
-      Draw(dst.Left, dst.Top, src, srcRect);
-    return;
+namespace {
+
+TDrawOp Scaled(TDrawKind kind, const TRect& dst, const TSurface& src, const TRect& srcRect, int amount, bool useKey,
+               TColor key) {
+  TDrawOp op;
+  op.Kind = kind;
+  op.Amount = amount;
+  op.UseKey = useKey;
+  op.Color = useKey ? key : 0;
+  op.Dst = dst;
+  op.Src = &src;
+  op.SrcRect = srcRect;
+  return op;
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return {0, 0, 0, 0};
+  return r;
+}
+
+bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+// A stretch onto a rectangle of the source's own size is a plain (or keyed) copy.
+bool SameSize(const TDrawOp& op) {
+  return op.Dst.Width() == op.SrcRect.Width() && op.Dst.Height() == op.SrcRect.Height();
+}
+
+// The kind of work a draw comes down to: a copy, a keyed copy, a scaled pass, or nothing.
+enum class TWork { Nothing, Fill, Copy, Keyed, Scaled, ScaledAdd, ScaledBlend };
+
+TWork WorkOf(const TDrawOp& op) {
+  switch (op.Kind) {
+    case TDrawKind::Fill: return TWork::Fill;
+    case TDrawKind::Copy: return TWork::Copy;
+    case TDrawKind::Keyed: return TWork::Keyed;
+    case TDrawKind::Add:
+    case TDrawKind::Alpha:
+      if (op.Amount <= 0) return TWork::Nothing;
+      if (op.Amount < 255) return op.Kind == TDrawKind::Add ? TWork::ScaledAdd : TWork::ScaledBlend;
+      [[fallthrough]];
+    case TDrawKind::Stretch:
+      if (SameSize(op)) return op.UseKey ? TWork::Keyed : TWork::Copy;
+      return TWork::Scaled;
   }
-  ScaledPass(*this, dst, src, srcRect, [&](TColor& d, TColor s) {
-    if (!useKey || s != key) d = s;
-  });
+  return TWork::Nothing;
+}
+
+// The destination rectangle of a copy of op's source rectangle, clipped to both surfaces.
+TRect CopyBounds(const TDrawOp& op, int w, int h) {
+  int dx = op.Dst.Left, dy = op.Dst.Top, sx = op.SrcRect.Left, sy = op.SrcRect.Top;
+  int cw = op.SrcRect.Width(), ch = op.SrcRect.Height();
+  if (!ClipCopy(dx, dy, sx, sy, cw, ch, op.Src->Width(), op.Src->Height(), w, h)) return {0, 0, 0, 0};
+  return {dx, dy, dx + cw, dy + ch};
+}
+
+TRect BoundsOf(const TDrawOp& op, int w, int h) {
+  const TRect whole{0, 0, w, h};
+  switch (WorkOf(op)) {
+    case TWork::Nothing: return {0, 0, 0, 0};
+    case TWork::Fill: return Intersect(op.Dst, whole);
+    case TWork::Copy:
+    case TWork::Keyed: return CopyBounds(op, w, h);
+    case TWork::Scaled:
+    case TWork::ScaledAdd:
+    case TWork::ScaledBlend:
+      if (op.SrcRect.Width() <= 0 || op.SrcRect.Height() <= 0) return {0, 0, 0, 0};
+      return Intersect(op.Dst, whole);
+  }
+  return {0, 0, 0, 0};
+}
+
+} // namespace
+
+void TSurface::StretchDraw(const TRect& dst, const TSurface& src, const TRect& srcRect, bool useKey, TColor key) {
+  Run(Scaled(TDrawKind::Stretch, dst, src, srcRect, 0, useKey, key));
 }
 
 void TSurface::DrawAdd(const TRect& dst, const TSurface& src, const TRect& srcRect, int strength, bool useKey,
                        TColor key) {
-  if (strength <= 0) return;
-  if (strength >= 255) {
-    StretchDraw(dst, src, srcRect, useKey, key);
-    return;
-  }
-  ScaledPass(*this, dst, src, srcRect, [&](TColor& d, TColor s) {
-    if (!useKey || s != key) d = AddSat(d, s, strength);
-  });
+  Run(Scaled(TDrawKind::Add, dst, src, srcRect, strength, useKey, key));
 }
 
 void TSurface::DrawAlpha(const TRect& dst, const TSurface& src, const TRect& srcRect, int opacity, bool useKey,
                          TColor key) {
-  if (opacity <= 0) return;
-  if (opacity >= 255) {
-    StretchDraw(dst, src, srcRect, useKey, key);
+  Run(Scaled(TDrawKind::Alpha, dst, src, srcRect, opacity, useKey, key));
+}
+
+void TSurface::CopyBlock(int x, int y, const TSurface& src, const TRect& srcRect, bool keyed, TColor key,
+                         const TRect& clip) {
+  int sx = srcRect.Left, sy = srcRect.Top, w = srcRect.Width(), h = srcRect.Height();
+  if (!ClipCopy(x, y, sx, sy, w, h, src.W, src.H, W, H)) return;
+  // Then to the clip, keeping each destination pixel's source pixel.
+  const int x0 = std::max(x, clip.Left), x1 = std::min(x + w, clip.Right);
+  const int y0 = std::max(y, clip.Top), y1 = std::min(y + h, clip.Bottom);
+  if (x1 <= x0 || y1 <= y0) return;
+  sx += x0 - x;
+  sy += y0 - y;
+  const int cw = x1 - x0;
+  for (int row = 0; row < y1 - y0; ++row) {
+    const TColor* s = src.Data.data() + static_cast<size_t>(sy + row) * src.W + sx;
+    TColor* d = Data.data() + static_cast<size_t>(y0 + row) * W + x0;
+    if (!keyed) {
+      std::copy_n(s, cw, d);
+      continue;
+    }
+    for (int i = 0; i < cw; ++i)
+      if (s[i] != key) d[i] = s[i];
+  }
+}
+
+void TSurface::Execute(const TDrawOp& op, const TRect& clip) {
+  TColor* dp = Data.data();
+  const bool useKey = op.UseKey;
+  const TColor key = op.Color;
+  const int amount = op.Amount;
+  switch (WorkOf(op)) {
+    case TWork::Nothing: return;
+    case TWork::Fill: {
+      const TRect r = Intersect(op.Dst, clip);
+      for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill(dp + static_cast<size_t>(y) * W + r.Left, dp + static_cast<size_t>(y) * W + r.Right, op.Color);
+      return;
+    }
+    case TWork::Copy:
+    case TWork::Keyed:
+      CopyBlock(op.Dst.Left, op.Dst.Top, *op.Src, op.SrcRect, WorkOf(op) == TWork::Keyed, op.Color, clip);
+      return;
+    case TWork::ScaledAdd:
+      ScaledPass(dp, W, op.Dst, clip, *op.Src, op.SrcRect, [&](TColor& d, TColor s) {
+        if (!useKey || s != key) d = AddSat(d, s, amount);
+      });
+      return;
+    case TWork::ScaledBlend:
+      ScaledPass(dp, W, op.Dst, clip, *op.Src, op.SrcRect, [&](TColor& d, TColor s) {
+        if (!useKey || s != key) d = Blend(d, s, amount);
+      });
+      return;
+    case TWork::Scaled:
+      ScaledPass(dp, W, op.Dst, clip, *op.Src, op.SrcRect, [&](TColor& d, TColor s) {
+        if (!useKey || s != key) d = s;
+      });
+      return;
+  }
+}
+
+void TSurface::Run(TDrawOp op) {
+  op.Bounds = BoundsOf(op, W, H);
+  if (IsEmpty(op.Bounds)) return;
+  if (op.Src) {
+    op.Src->Settle();
+    op.SrcVersion = op.Src->Version;
+  }
+  if (Pending && op.Src != this) {
+    // Kept for the end of the frame; the source must keep these pixels until then.
+    if (op.Src) op.Src->Pinned = true;
+    Log->Current.push_back(op);
     return;
   }
-  ScaledPass(*this, dst, src, srcRect, [&](TColor& d, TColor s) {
-    if (!useKey || s != key) d = Blend(d, s, opacity);
-  });
+  if (Pending) Commit();
+  if (Pinned && Recorder && Recorder != this) Recorder->Commit();
+  Execute(op, op.Bounds);
+  Version = NewVersion();
+  if (!Log) return;
+  MarkChanged(op.Bounds);
+  if (!Log->InFrame)
+    Log->PreviousValid = false;
+  else if (op.Src == this)
+    Log->Tainted = true;  // drawn from its own half-finished pixels: no list replays that
+  else
+    Log->Current.push_back(op);
+}
+
+void TSurface::Settle() const {
+  if (!Pending) return;
+  // Drawing what was recorded changes no pixel the caller could have seen yet.
+  const_cast<TSurface*>(this)->Commit();
+}
+
+TColor* TSurface::Pixels() {
+  BeforeRawWrite();
+  AfterRawWrite({0, 0, W, H});
+  return Data.data();
+}
+
+void TSurface::SetPixel(int x, int y, TColor c) {
+  if (x < 0 || y < 0 || x >= W || y >= H) return;
+  BeforeRawWrite();
+  Data[static_cast<size_t>(y) * W + x] = c;
+  AfterRawWrite({x, y, x + 1, y + 1});
+}
+
+void TSurface::BeforeRawWrite() {
+  if (Pending) Commit();
+  if (Pinned && Recorder && Recorder != this) Recorder->Commit();
+}
+
+void TSurface::AfterRawWrite(const TRect& bounds) {
+  Version = NewVersion();
+  if (!Log) return;
+  if (Log->Columns != TileColumns() || Log->Rows != TileRows()) {
+    Log.reset();
+    EnsureLog();
+    return;
+  }
+  MarkChanged(bounds);
+  if (Log->InFrame)
+    Log->Tainted = true;
+  else
+    Log->PreviousValid = false;
+}
+
+void TSurface::EnsureLog() {
+  if (Log) return;
+  Log = std::make_unique<TFrameLog>();
+  Log->Columns = TileColumns();
+  Log->Rows = TileRows();
+  Log->Changed.assign(static_cast<size_t>(Log->Columns) * Log->Rows, 1);
+}
+
+void TSurface::MarkChanged(const TRect& bounds) {
+  const TRect r = Intersect(bounds, {0, 0, W, H});
+  if (IsEmpty(r)) return;
+  for (int ty = r.Top / TileSize; ty <= (r.Bottom - 1) / TileSize; ++ty)
+    std::fill_n(Log->Changed.begin() + static_cast<long>(ty) * Log->Columns + r.Left / TileSize,
+                (r.Right - 1) / TileSize - r.Left / TileSize + 1, uint8_t{1});
+}
+
+namespace {
+
+void MarkTiles(std::vector<uint8_t>& tiles, int columns, const TRect& r) {
+  for (int ty = r.Top / TSurface::TileSize; ty <= (r.Bottom - 1) / TSurface::TileSize; ++ty)
+    std::fill_n(tiles.begin() + static_cast<long>(ty) * columns + r.Left / TSurface::TileSize,
+                (r.Right - 1) / TSurface::TileSize - r.Left / TSurface::TileSize + 1, uint8_t{1});
+}
+
+// How far ahead a draw is looked for in the other frame's list before it counts as new or gone.
+constexpr size_t MatchWindow = 32;
+
+// Marks the tiles of every draw of one frame that has no equal in the other, matching in order: a
+// pixel outside them is drawn by equal draws in the same order in both frames, so it is as it was.
+void MarkDifferences(const std::vector<TDrawOp>& before, const std::vector<TDrawOp>& now, std::vector<uint8_t>& tiles,
+                     int columns) {
+  size_t i = 0, j = 0;
+  while (i < before.size() && j < now.size()) {
+    if (before[i] == now[j]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    size_t gone = 1, added = 1;
+    while (gone <= MatchWindow && i + gone < before.size() && !(before[i + gone] == now[j])) ++gone;
+    while (added <= MatchWindow && j + added < now.size() && !(now[j + added] == before[i])) ++added;
+    const bool goneFound = gone <= MatchWindow && i + gone < before.size();
+    const bool addedFound = added <= MatchWindow && j + added < now.size();
+    if (goneFound && (!addedFound || gone <= added)) {
+      for (size_t k = 0; k < gone; ++k) MarkTiles(tiles, columns, before[i + k].Bounds);
+      i += gone;
+    } else if (addedFound) {
+      for (size_t k = 0; k < added; ++k) MarkTiles(tiles, columns, now[j + k].Bounds);
+      j += added;
+    } else {
+      MarkTiles(tiles, columns, before[i++].Bounds);
+      MarkTiles(tiles, columns, now[j++].Bounds);
+    }
+  }
+  for (; i < before.size(); ++i) MarkTiles(tiles, columns, before[i].Bounds);
+  for (; j < now.size(); ++j) MarkTiles(tiles, columns, now[j].Bounds);
+}
+
+} // namespace
+
+void TSurface::Commit() {
+  if (!Pending) return;
+  Pending = false;
+  if (Recorder == this) Recorder = nullptr;
+  TFrameLog& log = *Log;
+  const int columns = log.Columns;
+  std::vector<uint8_t> dirty(log.Changed.size(), 0);
+  if (!log.PreviousValid)
+    std::fill(dirty.begin(), dirty.end(), uint8_t{1});
+  else
+    MarkDifferences(log.Previous, log.Current, dirty, columns);
+  // Each run of dirty tiles in a tile row is drawn again from scratch, every draw clipped to it.
+  for (int ty = 0; ty < log.Rows; ++ty) {
+    for (int tx = 0; tx < columns;) {
+      if (!dirty[static_cast<size_t>(ty) * columns + tx]) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < columns && dirty[static_cast<size_t>(ty) * columns + tx]) ++tx;
+      const TRect run = Intersect({start * TileSize, ty * TileSize, tx * TileSize, (ty + 1) * TileSize}, {0, 0, W, H});
+      for (const TDrawOp& op : log.Current) {
+        const TRect clip = Intersect(op.Bounds, run);
+        if (!IsEmpty(clip)) Execute(op, clip);
+      }
+    }
+  }
+  for (size_t t = 0; t < dirty.size(); ++t) log.Changed[t] |= dirty[t];
+  Unpin();
+  Version = NewVersion();
+}
+
+void TSurface::Unpin() {
+  if (!Log) return;
+  for (const TDrawOp& op : Log->Current)
+    if (op.Src) op.Src->Pinned = false;
+}
+
+void TSurface::BeginFrame() {
+  EnsureLog();
+  if (Log->InFrame) EndFrame();
+  if (Recorder && Recorder != this) Recorder->Commit();
+  if (Log->Columns != TileColumns() || Log->Rows != TileRows()) {
+    Log.reset();
+    EnsureLog();
+  }
+  Log->Current.clear();
+  Log->InFrame = true;
+  Log->Tainted = false;
+  Pending = true;
+  Recorder = this;
+}
+
+void TSurface::EndFrame() {
+  if (!Log || !Log->InFrame) return;
+  Commit();
+  Log->InFrame = false;
+  Log->Previous.swap(Log->Current);
+  Log->Current.clear();
+  Log->PreviousValid = !Log->Tainted;
+}
+
+std::vector<uint8_t> TSurface::TakeChanges() {
+  Settle();
+  EnsureLog();
+  std::vector<uint8_t> changes(Log->Changed.size(), 0);
+  changes.swap(Log->Changed);
+  return changes;
+}
+
+bool TSurface::HasChanges() const {
+  Settle();
+  if (!Log) return true;
+  return std::find(Log->Changed.begin(), Log->Changed.end(), uint8_t{1}) != Log->Changed.end();
 }
 
 namespace {
@@ -245,6 +651,7 @@ void TSurface::TextOut(int x, int y, const std::string& text, int pointSize, TCo
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(s);
   if (!conv) return;
+  BeforeRawWrite();
   SDL_LockSurface(conv);
   for (int row = 0; row < conv->h; ++row) {
     const auto* p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + row * conv->pitch);
@@ -256,6 +663,7 @@ void TSurface::TextOut(int x, int y, const std::string& text, int pointSize, TCo
       d = Blend(d, p[col] & 0x00FFFFFFu, a);
     }
   }
+  AfterRawWrite({x, y, x + conv->w, y + conv->h});
   SDL_UnlockSurface(conv);
   SDL_FreeSurface(conv);
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/builtin_data.h"
 
@@ -343,11 +344,13 @@ void TSdlDisplay::UpdateCursor() {
 
 void TSdlDisplay::Flip() {
   if (!Ready) return;
+  Screen.EndFrame();
   // The idle screens repeat the same picture for seconds: presenting it again would only burn CPU
   // (most of a frame's cost is the renderer's), so an unchanged frame just waits out its refresh.
-  // The software path compares the frame part by part anyway and sends nothing when nothing changed.
+  // The software path sends only the tiles that changed anyway, and nothing when none did.
   if (Path == TPresentation::Gpu && !Overlay && !Stale && NowUs() >= SettledUs && Shown.size() == ScreenBytes() &&
-      std::memcmp(Shown.data(), Screen.Pixels(), Shown.size()) == 0) {
+      (!Screen.HasChanges() ||
+       (Screen.TakeChanges(), std::memcmp(Shown.data(), std::as_const(Screen).Pixels(), Shown.size()) == 0))) {
     WaitForRefresh();
     return;
   }
@@ -378,9 +381,11 @@ void TSdlDisplay::Present(bool upload) {
 
 void TSdlDisplay::PresentWithRenderer(bool upload) {
   if (upload && Texture) {
-    SDL_UpdateTexture(Texture, nullptr, Screen.Pixels(), AreaWidth * 4);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(Screen.Pixels());
+    const TColor* pixels = std::as_const(Screen).Pixels();
+    SDL_UpdateTexture(Texture, nullptr, pixels, AreaWidth * 4);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
     Shown.assign(bytes, bytes + ScreenBytes());
+    Screen.TakeChanges();
   }
   Stale = false;
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
@@ -485,7 +490,7 @@ void TSdlDisplay::PresentOnSurface(bool upload) {
   if (relayout) LayOutSurface(surface->w, surface->h);
   Target = surface;
   const size_t size = ScreenBytes();
-  const auto* now = reinterpret_cast<const uint8_t*>(Screen.Pixels());
+  const auto* now = reinterpret_cast<const uint8_t*>(std::as_const(Screen).Pixels());
   // Everything again after a switch, an exposure or while the window manager may still be resizing;
   // every frame with a box over it, as the box needs the picture under it.
   const bool whole = relayout || Stale || Overlay || Shown.size() != size || NowUs() < SettledUs;
@@ -493,31 +498,39 @@ void TSdlDisplay::PresentOnSurface(bool upload) {
   Changed.clear();
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (whole) {
-    if (upload || Shown.size() != size) Shown.assign(now, now + size);
+    if (upload || Shown.size() != size) {
+      Shown.assign(now, now + size);
+      Screen.TakeChanges();
+    }
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     ScaleRect(surface, 0, 0, AreaWidth, AreaHeight);
   } else if (upload) {
-    // Only the tiles that changed are scaled and sent; a falling piece changes a few of them. Whole
-    // rows are compared first: most rows of a frame are as they were.
-    constexpr int TileWidth = 50, TileHeight = 40, Tiles = AreaWidth / TileWidth;
-    constexpr size_t Row = AreaWidth * sizeof(TColor), TileBytes = TileWidth * sizeof(TColor);
+    // Only the tiles the frame drew afresh can differ from what is shown; of those, the ones that
+    // really do are scaled and sent, a run of neighbours in a tile row at a time.
+    const std::vector<uint8_t> tiles = Screen.TakeChanges();
+    constexpr int Tile = TSurface::TileSize;
+    constexpr size_t Row = AreaWidth * sizeof(TColor);
+    const int columns = Screen.TileColumns(), rows = Screen.TileRows();
     uint8_t* shown = Shown.data();
-    for (int ty = 0; ty < AreaHeight; ty += TileHeight) {
-      const int ty1 = std::min(AreaHeight, ty + TileHeight);
-      bool changed[Tiles + 1] = {};
-      for (int y = ty; y < ty1; ++y) {
-        const size_t at = y * Row;
-        if (std::memcmp(shown + at, now + at, Row) == 0) continue;
-        for (int t = 0; t < Tiles; ++t)
-          if (!changed[t]) changed[t] = std::memcmp(shown + at + t * TileBytes, now + at + t * TileBytes, TileBytes) != 0;
-      }
+    for (int ty = 0; ty < rows; ++ty) {
+      const int y0 = ty * Tile, y1 = std::min(AreaHeight, y0 + Tile);
       int runStart = -1;
-      for (int t = 0; t <= Tiles; ++t) {
-        if (changed[t]) {
-          for (int y = ty; y < ty1; ++y) std::memcpy(shown + y * Row + t * TileBytes, now + y * Row + t * TileBytes, TileBytes);
-          if (runStart < 0) runStart = t;
+      for (int tx = 0; tx <= columns; ++tx) {
+        bool changed = false;
+        if (tx < columns && tiles[static_cast<size_t>(ty) * columns + tx]) {
+          const size_t at = static_cast<size_t>(tx) * Tile * sizeof(TColor);
+          const size_t bytes = static_cast<size_t>(std::min(Tile, AreaWidth - tx * Tile)) * sizeof(TColor);
+          for (int y = y0; y < y1; ++y) {
+            const size_t offset = static_cast<size_t>(y) * Row + at;
+            if (std::memcmp(shown + offset, now + offset, bytes) == 0) continue;
+            changed = true;
+            std::memcpy(shown + offset, now + offset, bytes);
+          }
+        }
+        if (changed) {
+          if (runStart < 0) runStart = tx;
         } else if (runStart >= 0) {
-          ScaleRect(surface, runStart * TileWidth, ty, t * TileWidth, ty1);
+          ScaleRect(surface, runStart * Tile, y0, std::min(AreaWidth, tx * Tile), y1);
           runStart = -1;
         }
       }

@@ -241,7 +241,7 @@ TEST_P(SdlSoftwareDisplay, OnlyTheChangedPartsAreSentAndTheyShowTheNewFrame) {
   const TColor behind = MakeColor(255, 0, 0);
   PaintWindow(Display, behind);
   // Changes at the frame's corners, at the far corner of a part whose neighbours stay, and across part
-  // boundaries; the display's parts are 50 x 40.
+  // boundaries; the display's parts are the surface's tiles.
   struct TChange {
     int X, Y, W, H;
   };
@@ -273,6 +273,51 @@ TEST_P(SdlSoftwareDisplay, OnlyTheChangedPartsAreSentAndTheyShowTheNewFrame) {
   EXPECT_LT(shownUnchanged, area.w * area.h / 10);
   // And the bands were left alone.
   EXPECT_EQ(At(0, H / 2), behind);
+}
+
+TEST_P(SdlSoftwareDisplay, RecordedFramesSendNothingWhenAlikeAndOnlyWhatMovedOtherwise) {
+  ASSERT_TRUE(Display.Initialize(false));
+  Settle();
+  TSurface backdrop(400, 600);
+  DrawPattern(backdrop);
+  const TSurface block(20, 20, MakeColor(250, 250, 0));
+  const auto frame = [&](int x) {
+    TSurface& s = Display.Surface();
+    s.BeginFrame();
+    s.Draw(0, 0, backdrop);
+    s.Draw(x, 100, block);
+    Display.Flip();
+  };
+  frame(100);
+  SDL_Delay(2100);  // past the settling time, when every frame is sent whole
+  frame(100);
+  const TColor behind = MakeColor(255, 0, 0);
+  PaintWindow(Display, behind);
+  frame(100);
+  Read();
+  const SDL_Rect area = Display.AreaInWindow();
+  int sent = 0;
+  for (int y = area.y; y < area.y + area.h; ++y)
+    for (int x = area.x; x < area.x + area.w; ++x) sent += At(x, y) != behind;
+  EXPECT_EQ(sent, 0) << "a frame like the last one sends nothing";
+
+  frame(140);
+  Read();
+  int wrongInMoved = 0, sentElsewhere = 0;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      const int sx = (x - area.x) * 400 / area.w, sy = (y - area.y) * 600 / area.h;
+      const bool moved = sy >= 100 && sy < 120 && sx >= 100 && sx < 160;
+      const TColor expected = sx >= 140 && sx < 160 && sy >= 100 && sy < 120 ? MakeColor(250, 250, 0) : Pattern(sx, sy);
+      if (moved)
+        wrongInMoved += At(x, y) != expected;
+      else if (At(x, y) != behind)
+        sentElsewhere += At(x, y) != expected ? 1000 : 1;  // a wrong pixel weighs more than a resent one
+    }
+  }
+  EXPECT_EQ(wrongInMoved, 0) << "where the block left and where it went show the new frame";
+  // Only the tiles around the block's old and new places go (16 x 16 here), never anything wrong.
+  EXPECT_LT(sentElsewhere, 4 * 16 * 16 * area.w / 400 * area.h / 600 + 1);
 }
 
 TEST_P(SdlSoftwareDisplay, TheBoxIsDrawnOverEveryFrameWhileSet) {
