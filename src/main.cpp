@@ -2,10 +2,35 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "platform/files.h"
 #include "platform/sdl/sdl_app.h"
+#include "replay/player.h"
 
-int main(int /*argc*/, char** /*argv*/) {
+namespace {
+std::string ProgramFolder() {
+  char* base = SDL_GetBasePath();
+  std::string folder = base ? base : "./";
+  SDL_free(base);
+  return folder;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+  // Replays: "--verify-replay FILE" checks one without a window; "--replay FILE" watches one.
+  const bool verify = argc == 3 && std::strcmp(argv[1], "--verify-replay") == 0;
+  const bool watch = argc == 3 && std::strcmp(argv[1], "--replay") == 0;
+  if (verify) return VerifyReplayFile(argv[2], ProgramFolder());
+  TReplay replay;
+  if (watch) {
+    std::string text, error;
+    if (!ReadWholeFile(argv[2], text, error) || !ParseReplay(text, replay, error)) {
+      std::fprintf(stderr, "Cannot read the replay \"%s\": %s\n", argv[2], error.c_str());
+      return 2;
+    }
+  }
   // TSdlApp catches SIGTERM and SIGINT itself and leaves its loop the normal way, saving the table.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Asked before SDL starts: the question forks a child that must not inherit SDL's connections.
@@ -19,8 +44,13 @@ int main(int /*argc*/, char** /*argv*/) {
   int code = 1;
   {
     TSdlApp app("", presentation);
-    if (app.Ok())
+    if (app.Ok() && watch) {
+      app.Start();
+      app.Watch(replay);
+      code = 0;
+    } else if (app.Ok()) {
       code = app.Run();
+    }
     else
       std::fprintf(stderr, "Glintfall cannot open its window: %s\n", app.Error().c_str());
   }

@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_sound.h"
+#include "replay/recorder.h"
 
 class TGame;
 
@@ -34,6 +35,9 @@ public:
   void Start();
   int Loop();
   TGame& Form() { return *Game; }
+  // Plays a recorded game in the window at its real pace (P pauses, Space toggles four-fold speed, Escape
+  // leaves) on a game of its own: nothing is recorded, ranked or written, no box opens. Start() first.
+  void Watch(const TReplay& replay);
 
   void ModalStep() override;
   // The window closed, or SIGTERM or SIGINT arrived (caught while the app exists).
@@ -48,6 +52,9 @@ private:
   void DispatchWindowEvent(const SDL_WindowEvent& event);
   void DispatchKey(const SDL_Event& event);
   void SetActive(bool on);
+  // F6 at the idle screen: the last recorded game.
+  void WatchLatest();
+  void SaveRecording(TReplay& replay);
   // The platform's error box for an error that ended one of the game's handlers.
   template <typename F>
   void Guarded(F&& handler);
@@ -57,6 +64,9 @@ private:
   TSdlSound Sound;
   TSdlInput Input;
   TSdlDialogs Dialogs;
+  // Every key, tick and box of the player's game passes the recorder.
+  TGameRecorder Recorder;
+  TRecordingDialogs RecordedDialogs{Dialogs, Recorder};
   std::unique_ptr<TGame> Game;
   bool Active = true;
   bool InTick = false;
