@@ -23,6 +23,8 @@ struct TGolden {
   int ConfigureAt;
   // Ticks into the game after which F4 and Yes abort it (0: play it out).
   int AbortAt;
+  // The driver's chance of its best placement: lower plays shorter, messier games.
+  double Skill = 0.9;
 };
 
 // What the game must have gone through for its file to be worth keeping.
@@ -39,9 +41,9 @@ bool Record(const TGolden& golden, const std::string& folder) {
   ConfigureStyle(*t.Game, golden.Style);
   TDriverSettings settings;
   settings.Seed = golden.DriverSeed;
-  settings.Skill = 0.6;
-  settings.MinLag = 2;
-  settings.MaxLag = 6;
+  settings.Skill = golden.Skill;
+  settings.MinLag = 4;
+  settings.MaxLag = 8;
   settings.SaveAtHeight = golden.SaveAtHeight;
   settings.ComposeFrames = false;
   THeadlessDriver driver(t, settings);
@@ -104,8 +106,8 @@ int main(int argc, char** argv) {
       {"medium", {false, false, 2, 20, 2}, 202, 2, 0, 0, 0},
       {"hard", {false, false, 3, 0, 4}, 303, 3, 0, 0, 0},
       {"classic", {true, false, 0, 0, 2}, 4242, 7, 0, 0, 0},
-      {"specials_caterpillar_balls", {false, true, 2, 50, 9}, 29 * 7919, 29, 12, 0, 0},
-      {"saves_spent", {false, true, 2, 30, 3}, 23 * 7919, 23, 12, 0, 0},
+      {"specials_caterpillar_balls", {false, true, 2, 50, 9}, 29 * 7919, 29, 12, 0, 0, 0.6},
+      {"saves_spent", {false, true, 2, 30, 3}, 23 * 7919, 23, 12, 0, 0, 0.6},
       {"configured_mid_game", {false, true, 1, 0, 1}, 505, 5, 0, 1500, 0},
       {"aborted", {false, true, 2, 0, 0}, 606, 6, 0, 0, 300},
   };

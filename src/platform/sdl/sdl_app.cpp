@@ -76,15 +76,6 @@ TSdlApp::~TSdlApp() {
 
 bool TSdlApp::QuitRequested() const { return QuitPending || QuitSignal != 0; }
 
-template <typename F>
-void TSdlApp::Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    Dialogs.ShowMessage(e.what());
-  }
-}
-
 int TSdlApp::Run() {
   Start();
   return Loop();

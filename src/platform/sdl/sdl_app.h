@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -57,7 +58,13 @@ private:
   void SaveRecording(TReplay& replay);
   // The platform's error box for an error that ended one of the game's handlers.
   template <typename F>
-  void Guarded(F&& handler);
+  void Guarded(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      Dialogs.ShowMessage(e.what());
+    }
+  }
 
   TSdlClock Clock;
   TSdlDisplay Display;
