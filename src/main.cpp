@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   int code = 1;
   {
-    TSdlApp app("", presentation);
+    TSdlApp app("", presentation, watch);
     if (app.Ok() && watch) {
       app.Start();
       app.Watch(replay);

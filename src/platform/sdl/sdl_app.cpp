@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <exception>
 
+#include <unistd.h>
+
 #include "app/game.h"
 #include "platform/sdl/key_map.h"
 #include "platform/user_folder.h"
@@ -41,7 +43,7 @@ std::string PrefFolder() {
 
 }  // namespace
 
-TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation)
+TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, bool lookOnly)
     : Display(presentation), Dialogs(Display) {
   Dialogs.SetHost(this);
   QuitSignal = 0;
@@ -53,7 +55,7 @@ TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation)
   sigaction(SIGINT, &action, &OldInt);
   const std::string folder = appFolder.empty() ? BaseFolder() : appFolder;
   // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
-  const bool writable = FolderWritable(folder);
+  const bool writable = lookOnly ? ::access(folder.c_str(), W_OK) == 0 : FolderWritable(folder);
   const std::string user = ChooseUserFolder(folder, writable, writable ? "" : PrefFolder(), "glintfall.ini");
   Game = std::make_unique<TGame>(TPlatform{Display, RecordedDialogs, Sound, Input, Clock, folder, user});
   Recorder.OnGameEnd = [this](TReplay& replay) { SaveRecording(replay); };

@@ -23,7 +23,9 @@ class TSdlApp : public TModalHost {
 public:
   // SDL must be initialised (video, timer, events; joysticks when available) before. The game's folder
   // is the program's own; tests give another. The presentation is chosen before SDL starts.
-  explicit TSdlApp(const std::string& appFolder = "", TPresentation presentation = TPresentation::Gpu);
+  // lookOnly (watching a replay): the program's folder is judged writable without writing a probe into it.
+  explicit TSdlApp(const std::string& appFolder = "", TPresentation presentation = TPresentation::Gpu,
+                   bool lookOnly = false);
   ~TSdlApp() override;
   TSdlApp(const TSdlApp&) = delete;
   TSdlApp& operator=(const TSdlApp&) = delete;
