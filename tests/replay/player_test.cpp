@@ -11,11 +11,17 @@
 #include "replay/player.h"
 #include "support/headless_driver.h"
 
+// Failures show the figures, not bytes.
+void PrintTo(const TReplayResult& r, std::ostream* os) {
+  *os << "score " << r.Score << " rows " << r.Rows << " colors " << r.Colors << "%";
+}
+
 namespace {
 
 struct TRecorded {
   TGameResult Result;
   TReplay Replay;
+  int MusicLoops = 0;  // in the folder the game was played in
 };
 
 // Plays one game with the headless driver in folder (a fresh one when empty) and returns its recording.
@@ -35,6 +41,7 @@ TRecorded Record(const TPlayStyle& style, uint32_t seed, int saveAt, const std::
   settings.ComposeFrames = false;
   THeadlessDriver driver(t, settings);
   TRecorded r;
+  r.MusicLoops = t.Game->LoopList.Count();
   r.Result = driver.PlayGame();
   EXPECT_TRUE(r.Result.Finished);
   EXPECT_EQ(driver.Games.size(), 1u);
@@ -79,10 +86,12 @@ TEST(ReplayPlayer, AgreesInAFolderWhoseSkinsAndMusicDiffer) {
   std::error_code ec;
   std::filesystem::create_directory_symlink(data + "Skins", rich + "Skins", ec);
   std::filesystem::create_directory_symlink(data + "Music", rich + "Music", ec);
+  std::filesystem::create_directory_symlink(data + "Sounds", rich + "Sounds", ec);
   const std::string bare = MakeTempFolder();
   const TRecorded rec = Record({false, false, 1, 0, 0}, 101, 0, rich, "HighContrast");
-  // The game stepped up its speed, so the music changed during it.
+  // The game stepped up its speed, so the music changed during it, among several loops.
   ASSERT_GE(rec.Result.Lines, 10);
+  ASSERT_GT(rec.MusicLoops, 1);
   EXPECT_EQ(rec.Replay.Geometry.Well.Top, 8);
   TReplayResult played;
   std::string error;
