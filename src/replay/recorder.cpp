@@ -19,7 +19,7 @@ void TGameRecorder::Snapshot(const TGame& g) {
   TReplay& s = *Start;
   s.Options = g.ConfiguredOptions;
   s.Geometry = GeometryOf(g);
-  s.RandomState = g.Random.State();
+  StartRandom = g.Random;
   TCarriedState& c = s.Carried;
   c.StateTimer = g.StateTimer;
   c.ChainLevel = g.ChainLevel;
@@ -65,6 +65,7 @@ void TGameRecorder::Deliver(TGame& g, const TReplayEvent& event, bool appendAfte
   if (!Active && Start && g.GameState != TGameState::Idle) {
     Active = true;
     Current = std::move(*Start);
+    Current.RandomState = StartRandom.State();
     Start.reset();
     Current.Difficulty = g.GameConfiguredDifficulty;
     TReplayEvent first = event;

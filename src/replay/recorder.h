@@ -29,6 +29,7 @@ private:
   int Depth = 0;     // calls into the game under way (a box's ticks run inside a key's call)
   int KeyDepth = 0;  // of which key calls
   std::optional<TReplay> Start;  // where the game stood before the outermost call, while idle
+  TRandom StartRandom;           // its generator, written out only when a game starts
   TReplay Current;
 };
 
