@@ -78,11 +78,13 @@ done
 wait "$game_pid"
 game_pid=""
 [ "$(ls "$work/game/replays/" | wc -l)" -eq 1 ] || fail "one game, but not one replay: $(ls "$work/game/replays/")"
-[[ "$(basename "$replay")" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_hard_[0-9]+\.gfreplay$ ]] ||
+[[ "$(basename "$replay")" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_hard_-?[0-9]+\.gfreplay$ ]] ||
   fail "the name does not say date, difficulty and score"
 head -1 "$replay" | grep -q '^glintfall-replay 1$' || fail "not a replay file"
 score=$(grep '^score ' "$replay" | cut -d' ' -f2)
-[ "$score" -gt 0 ] || fail "the game scored nothing"
+# Spent saves cost points, so a short game may end below zero.
+[[ "$score" =~ ^-?[0-9]+$ ]] || fail "no score in the header"
+[[ "$(basename "$replay")" == *"_${score}.gfreplay" ]] || fail "the name's score is not the header's $score"
 
 # The program checks its own game, in its folder and in one that has no skins, sounds or music.
 out=$("$work/game/glintfall" --verify-replay "$replay" 2>&1)
