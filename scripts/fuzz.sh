@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (tools/fuzz/fuzz_*.cpp) with clang and runs each from its seed corpus
 # (tools/fuzz/seeds/<name without fuzz_>/) for the given seconds each (default 180); fails on a crash.
-# Usage: scripts/fuzz.sh [seconds-each]   (GLINTFALL_FUZZ_BUILD chooses the build folder)
+# Usage: scripts/fuzz.sh [seconds-each]   (GLINTFALL_FUZZ_BUILD chooses the build folder;
+# GLINTFALL_FUZZ_SECONDS_<name> gives one target another time)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 EACH=${1:-180}
@@ -28,8 +29,12 @@ for t in "${TARGETS[@]}"; do
   artifacts="$BUILD/fuzz-crashes/$name/"
   mkdir -p "$corpus" "$artifacts"
   log="$BUILD/fuzz-$name.log"
-  echo "== $t: ${EACH} s from tools/fuzz/seeds/$name"
-  if "$BUILD/$t" -max_total_time="$EACH" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+  # A target may get a time of its own: GLINTFALL_FUZZ_SECONDS_<name> (the test command keeps the replay
+  # target, which plays whole games, short).
+  override="GLINTFALL_FUZZ_SECONDS_$name"
+  seconds=${!override:-$EACH}
+  echo "== $t: ${seconds} s from tools/fuzz/seeds/$name"
+  if "$BUILD/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$artifacts" "$corpus" "$ROOT/tools/fuzz/seeds/$name" >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs' "$log" || true
   else

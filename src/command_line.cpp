@@ -16,11 +16,29 @@ void AskVersion(TCommandLine& line, const std::string&) { line.Action = TCommand
 void ChooseFullScreen(TCommandLine& line, const std::string&) { line.Start.FullScreen = true; }
 void ChooseWindow(TCommandLine& line, const std::string&) { line.Start.FullScreen = false; }
 
-constexpr std::array<TOptionRow, 4> GameRows = {{
+void Fail(TCommandLine& line, const std::string& error) {
+  line.Action = TCommandLine::TAction::Fail;
+  line.Error = error;
+}
+
+void AskReplay(TCommandLine& line, const std::string& file, TReplayRequest::TMode mode, const char* option) {
+  if (file.empty()) return Fail(line, std::string("option '--") + option + "' requires a file name");
+  line.Replay = {mode, file};
+}
+void AskWatch(TCommandLine& line, const std::string& file) {
+  AskReplay(line, file, TReplayRequest::TMode::Watch, "replay");
+}
+void AskVerify(TCommandLine& line, const std::string& file) {
+  AskReplay(line, file, TReplayRequest::TMode::Verify, "verify-replay");
+}
+
+constexpr std::array<TOptionRow, 6> GameRows = {{
     {"help", 'h', nullptr, "show this help and leave", AskHelp},
     {"version", 'V', nullptr, "show the version and leave", AskVersion},
     {"fullscreen", 0, nullptr, "play in full screen this time", ChooseFullScreen},
     {"windowed", 0, nullptr, "play in a window this time", ChooseWindow},
+    {"replay", 0, "FILE", "watch a recorded game", AskWatch},
+    {"verify-replay", 0, "FILE", "check a recorded game's figures without a window", AskVerify},
 }};
 
 const TOptionRow* FindLong(std::span<const TOptionRow> table, const std::string& name) {
@@ -33,11 +51,6 @@ const TOptionRow* FindShort(std::span<const TOptionRow> table, char name) {
   for (const TOptionRow& row : table)
     if (row.Short != 0 && row.Short == name) return &row;
   return nullptr;
-}
-
-void Fail(TCommandLine& line, const std::string& error) {
-  line.Action = TCommandLine::TAction::Fail;
-  line.Error = error;
 }
 
 // Reads the word at words[i] (which starts with "--" and is more than that); may take the next word
@@ -111,6 +124,10 @@ std::string HelpText(std::span<const TOptionRow> table) {
   text +=
       "Full screen or window holds for this run only: the configuration file keeps its\n"
       "own setting, and F10 still switches while playing.\n"
+      "A replay plays at its real pace: P pauses, Space runs it four times as fast,\n"
+      "Esc leaves. --verify-replay prints the score, rows and colour progress and exits\n"
+      "with 0 when they equal the recorded ones, 1 when they differ, 2 when the file\n"
+      "cannot be read. A replay file plays the same on any machine with this version.\n"
       "\n"
       "Keys (the defaults):\n"
       "  Left, Right (H, L, keypad 4, 6)  slide the piece\n"
@@ -126,6 +143,7 @@ std::string HelpText(std::span<const TOptionRow> table) {
       "  P                                pause\n"
       "  S, M                             sound, music on or off\n"
       "  F                                frame rate\n"
+      "  F6                               watch the last game again (idle screen)\n"
       "  Esc                              leave (the high scores are saved)\n"
       "A joystick or game controller steers the piece too. Drag the window anywhere on\n"
       "the picture to move it.\n"
@@ -137,6 +155,8 @@ std::string HelpText(std::span<const TOptionRow> table) {
       "                 ~/.local/share/glintfall/Glintfall/), where the one beside\n"
       "                 the program is copied the first time\n"
       "  scores.dat     the high-score table, in the same folder as the configuration\n"
+      "  replays/       every game's replay (the last 20 and the best of each\n"
+      "                 difficulty), in the same folder as the configuration\n"
       "  Skins/, Sounds/, Music/\n"
       "                 skins, sound sets and music loops, beside the program\n";
   return text;

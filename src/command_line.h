@@ -11,10 +11,18 @@ struct TStartOptions {
   std::optional<bool> FullScreen;  // unset: as the configuration file says
 };
 
+// A recorded game named on the command line: watched in the window, or verified without one.
+struct TReplayRequest {
+  enum class TMode { None, Watch, Verify };
+  TMode Mode = TMode::None;
+  std::string File;
+};
+
 struct TCommandLine {
   enum class TAction { Play, Help, Version, Fail };
   TAction Action = TAction::Play;
   TStartOptions Start;
+  TReplayRequest Replay;  // of --replay and --verify-replay, the later wins
   // Fail: one line naming the offending word, without the program's name.
   std::string Error;
 };

@@ -1,5 +1,5 @@
-// Program entry: reads the command line, starts SDL, builds the SDL platform and the game form, and runs
-// the message loop.
+// Program entry: reads the command line, starts SDL, builds the SDL platform and the game form, and
+// runs the message loop (or watches or verifies a replay).
 #include <SDL.h>
 
 #include <cstdio>
@@ -7,7 +7,18 @@
 #include <vector>
 
 #include "command_line.h"
+#include "platform/files.h"
 #include "platform/sdl/sdl_app.h"
+#include "replay/player.h"
+
+namespace {
+std::string ProgramFolder() {
+  char* base = SDL_GetBasePath();
+  std::string folder = base ? base : "./";
+  SDL_free(base);
+  return folder;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   // Read before anything starts: a command line that is not understood, --help or --version must never
@@ -18,6 +29,16 @@ int main(int argc, char** argv) {
     case TCommandLine::TAction::Version: std::fputs(VersionText().c_str(), stdout); return 0;
     case TCommandLine::TAction::Fail: std::fputs(FailureText(line).c_str(), stderr); return UsageExitCode;
     case TCommandLine::TAction::Play: break;
+  }
+  const bool watch = line.Replay.Mode == TReplayRequest::TMode::Watch;
+  if (line.Replay.Mode == TReplayRequest::TMode::Verify) return VerifyReplayFile(line.Replay.File, ProgramFolder());
+  TReplay replay;
+  if (watch) {
+    std::string text, error;
+    if (!ReadWholeFile(line.Replay.File, text, error) || !ParseReplay(text, replay, error)) {
+      std::fprintf(stderr, "Cannot read the replay \"%s\": %s\n", line.Replay.File.c_str(), error.c_str());
+      return 2;
+    }
   }
   // TSdlApp catches SIGTERM and SIGINT itself and leaves its loop the normal way, saving the table.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -31,11 +52,16 @@ int main(int argc, char** argv) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   int code = 1;
   {
-    TSdlApp app("", presentation, line.Start);
-    if (app.Ok())
-      code = app.Run();
-    else
+    TSdlApp app("", presentation, line.Start, watch);
+    if (!app.Ok()) {
       std::fprintf(stderr, "Glintfall cannot open its window: %s\n", app.Error().c_str());
+    } else if (watch) {
+      app.Start();
+      app.Watch(replay);
+      code = 0;
+    } else {
+      code = app.Run();
+    }
   }
   SDL_Quit();
   return code;

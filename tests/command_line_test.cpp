@@ -120,15 +120,53 @@ INSTANTIATE_TEST_SUITE_P(
         TArgumentCase{{"--", "--load", "a"}, {}, "unexpected argument '--load'"},
         TArgumentCase{{"--load", "a", "b"}, {"a"}, "unexpected argument 'b'"}));
 
+struct TReplayCase {
+  std::vector<std::string> Words;
+  TReplayRequest::TMode Mode;
+  std::string File;
+  std::string Error;
+};
+
+std::ostream& operator<<(std::ostream& out, const TReplayCase& c) {
+  for (const std::string& w : c.Words) out << '[' << w << ']';
+  return out;
+}
+
+class CommandLineReplay : public ::testing::TestWithParam<TReplayCase> {};
+
+TEST_P(CommandLineReplay, NamesTheFileToWatchOrVerify) {
+  const TReplayCase& c = GetParam();
+  const TCommandLine line = ParseCommandLine(c.Words);
+  EXPECT_EQ(line.Replay.Mode, c.Mode);
+  EXPECT_EQ(line.Replay.File, c.File);
+  EXPECT_EQ(line.Error, c.Error);
+  EXPECT_EQ(line.Action, c.Error.empty() ? TAction::Play : TAction::Fail);
+}
+
+using TMode = TReplayRequest::TMode;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineReplay,
+    ::testing::Values(
+        TReplayCase{{}, TMode::None, "", ""},
+        TReplayCase{{"--replay", "a.gfreplay"}, TMode::Watch, "a.gfreplay", ""},
+        TReplayCase{{"--verify-replay=b c.gfreplay"}, TMode::Verify, "b c.gfreplay", ""},
+        TReplayCase{{"--replay", "a", "--verify-replay", "b"}, TMode::Verify, "b", ""},
+        TReplayCase{{"--verify-replay", "b", "--windowed", "--replay", "a"}, TMode::Watch, "a", ""},
+        TReplayCase{{"--replay="}, TMode::None, "", "option '--replay' requires a file name"},
+        TReplayCase{{"--verify-replay"}, TMode::None, "", "option '--verify-replay' requires an argument"},
+        TReplayCase{{"--replay", "a", "b"}, TMode::Watch, "a", "unexpected argument 'b'"}));
+
 TEST(CommandLineHelp, ListsEveryOptionWithItsHelpTheKeysAndTheFiles) {
   const std::string help = HelpText();
   EXPECT_TRUE(help.starts_with("Usage: glintfall [OPTION]...\n")) << help;
   for (const TOptionRow& row : GameOptions()) {
-    EXPECT_NE(help.find(std::string("--") + row.Name + " "), std::string::npos) << row.Name;
+    const std::string shown = std::string("--") + row.Name + (row.ArgumentName ? std::string("=") + row.ArgumentName : " ");
+    EXPECT_NE(help.find(shown), std::string::npos) << row.Name;
     EXPECT_NE(help.find(row.Help), std::string::npos) << row.Name;
     if (row.Short) EXPECT_NE(help.find(std::string("-") + row.Short + ", --" + row.Name), std::string::npos);
   }
-  for (const char* word : {"F10", "Space", "Esc", "glintfall.ini", "scores.dat", ".local/share/glintfall/Glintfall/"})
+  for (const char* word :
+       {"F10", "Space", "Esc", "glintfall.ini", "scores.dat", ".local/share/glintfall/Glintfall/", "replays/"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -189,12 +189,16 @@ void TGame::PayNextBonus() {
   PlaySound("speeddown");
 }
 
+int32_t TGame::ColorsPercent() const {
+  return RoundEven(ColorProgress * 100.0 / 25) + (CurrentOptions.Difficulty - GameConfiguredDifficulty) * 100;
+}
+
 void TGame::RecordGame() {
   TScore s;
   s.Points = ShownScore;
   s.Difficulty = GameConfiguredDifficulty;
   s.Lines = TotalLines;
-  s.ColorsPercent = RoundEven(ColorProgress * 100.0 / 25) + (CurrentOptions.Difficulty - GameConfiguredDifficulty) * 100;
+  s.ColorsPercent = ColorsPercent();
   const int rank = InsertScore(HighScores, s);
   PendingRank = rank;
   HighlightRank = rank;

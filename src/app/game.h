@@ -52,6 +52,7 @@ public:
   // ---- platform services handed over at creation ----
   TPlatform Platform;
   TRandom Random;
+  TRandom MusicRandom;  // the music choice only (app/sound.cpp)
 
   // ---- game states and frame tick (app/frame_tick.cpp) ----
   TGameState GameState = TGameState::Idle;
@@ -84,6 +85,8 @@ public:
   void AskPendingName();
   void PayNextBonus();
   void RecordGame();
+  // The colour progress a finished game is ranked with, in percent (a difficulty step adds 100).
+  int32_t ColorsPercent() const;
   // Well centre x, the anchor of centred messages: Left + (Right - Left) div 2.
   int WellCenterX() const;
 
@@ -230,6 +233,8 @@ public:
   // Set when a score file was there at start-up but could not be read: saving then ranks this
   // session's entries into the file's instead of replacing it.
   bool ScoreFileUnread = false;
+  // Set while a replay plays: the configuration and score files are left as they are.
+  bool KeepUserFiles = false;
   // Set once a failed save was reported; a save that works again clears it.
   bool ScoreSaveFailureTold = false;
   void LoadHighScores();

@@ -48,7 +48,7 @@ void TGame::FormKeyPress(char key) {
 void TGame::OpenConfiguration() {
   Pause();
   try {
-    TConfigForm form(ConfigFileName(), Random, AppFolder);
+    TConfigForm form(KeepUserFiles ? std::string() : ConfigFileName(), Random, AppFolder);
     if (form.EditOptions(ConfiguredOptions, Platform.Dialogs)) {
       if (GameState != TGameState::Idle && Platform.Dialogs.Confirm(AbortQuestion)) AbortGame();
       LoadSkin(ConfiguredOptions.Skin);

@@ -69,6 +69,6 @@ void TGame::StopMusic() {
 
 void TGame::ChangeMusic() {
   StopMusic();
-  MusicLoop = Random.RandomInt(LoopList.Count());
+  MusicLoop = MusicRandom.RandomInt(LoopList.Count());
   StartMusic();
 }

@@ -66,10 +66,12 @@ void TGame::FormCreate() {
     HighScores.clear();
     LoadHighScores();
     Random.Seed(Platform.Clock.Seed());
+    // Music has a generator of its own: which tracks a folder holds must never change a game's course.
+    MusicRandom.Seed(Platform.Clock.Seed() ^ 0x9e3779b9u);
     LoadSkin(ConfiguredOptions.Skin);
     LoadSoundSet(ConfiguredOptions.SoundSet);
     FindMusicLoops();
-    MusicLoop = Random.RandomInt(LoopList.Count());
+    MusicLoop = MusicRandom.RandomInt(LoopList.Count());
     if (ConfiguredOptions.FullScreen) SwitchToFullScreen();
   } catch (const std::exception& e) {
     ShowError(e.what());
@@ -130,6 +132,7 @@ void TGame::LoadHighScores() {
 }
 
 bool TGame::SaveHighScores() {
+  if (KeepUserFiles) return true;
   TScoreFile file(ScoreFileName());
   std::string error;
   // The file leaves the extra row out; the table on the screen keeps it.

@@ -103,6 +103,8 @@ bool StoreOptions(TGameOptions& options, const TConfigChoices& choices, const st
   options.ShapeWeights = StyleShapeWeights(options);
   ini.WriteString("GamePlay", "Prefill", std::to_string(options.PrefillPercent));
   ini.WriteInteger("GamePlay", "StartingSpeed", choices.StartSpeedPosition);
+  // No path: the choices apply to this run only (a replay repeats a dialog without touching the file).
+  if (configPath.empty()) return true;
   if (ini.EndUpdate()) return true;
   error = ini.LastError();
   return false;

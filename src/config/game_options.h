@@ -86,7 +86,8 @@ void LoadOptions(TGameOptions& options, const std::string& configPath, TRandom& 
 
 // Applies the dialog's choices to options and writes the chosen keys to the file at configPath in one
 // atomic replacement. Options always take the choices, so the running program uses them; false means
-// the file kept its old contents, and error then names the file and the reason.
+// the file kept its old contents, and error then names the file and the reason. An empty configPath
+// writes nothing.
 bool StoreOptions(TGameOptions& options, const TConfigChoices& choices, const std::string& configPath,
                   TRandom& random, std::string& error);
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <sstream>
+#include <string>
 
 class TRandom {
 public:
@@ -14,7 +16,38 @@ public:
   }
   // [0, 1)
   double RandomReal() { return std::generate_canonical<double, 53>(Engine); }
+  // The whole generator as text, so a recorded game can start from exactly where the program stood.
+  std::string State() const {
+    std::ostringstream out;
+    out << Engine;
+    return out.str();
+  }
+  // False, and the generator unchanged, when text is not a state State() wrote.
+  bool SetState(const std::string& text) {
+    // The library reads words wider than 32 bits without complaint; such a generator would draw out of range.
+    static const size_t Words = WordCount(TRandom().State());
+    if (WordCount(text) != Words) return false;
+    std::istringstream in(text);
+    for (size_t i = 0; i < Words; ++i) {
+      std::string word;
+      in >> word;
+      if (word.empty() || word.size() > 10 || word.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoull(word) > 0xffffffffULL)
+        return false;
+    }
+    std::istringstream again(text);
+    std::mt19937 e;
+    if (!(again >> e)) return false;
+    Engine = e;
+    return true;
+  }
 
 private:
+  static size_t WordCount(const std::string& text) {
+    std::istringstream in(text);
+    size_t n = 0;
+    for (std::string w; in >> w;) ++n;
+    return n;
+  }
   std::mt19937 Engine;
 };

@@ -102,6 +102,10 @@ THeadlessDriver::THeadlessDriver(TTestGame& game, const TDriverSettings& setting
   Recording.Options = game.Game->ConfiguredOptions;
   game.Display.KeepLastFrame = false;
   game.Game->ComposeFrames = settings.ComposeFrames;
+  game.Recorder.OnGameEnd = [this](TReplay& r) {
+    r.Date = "2000-01-01 00:00:00";
+    Games.push_back(r);
+  };
 }
 
 void THeadlessDriver::Plan(TBlockSprite& piece, bool keepRotation) {
@@ -177,7 +181,16 @@ void THeadlessDriver::Step() {
         Random.RandomInt(8) == 0)
       tick.Keys.push_back({true, ' '});
   }
-  ApplyTick(T, tick);
+  // The way the program's loop hands them over: through the recorder.
+  for (const TKeyEvent& k : tick.Keys) {
+    if (k.Typed)
+      T.Recorder.KeyPress(g, static_cast<char>(k.Code));
+    else
+      T.Recorder.KeyUp(g, k.Code);
+  }
+  T.Input.States = tick.States;
+  T.Clock.Now += static_cast<uint64_t>(tick.Lag) * 5;
+  T.Recorder.Tick(g, tick.Lag);
   Recording.Ticks.push_back(std::move(tick));
 }
 

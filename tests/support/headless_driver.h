@@ -8,6 +8,7 @@
 #include "playfield/block_sprite.h"
 #include "platform/interfaces.h"
 #include "platform/random.h"
+#include "replay/replay.h"
 #include "support/support.h"
 
 // A form key event delivered before a tick: a typed character or a released virtual key.
@@ -22,7 +23,7 @@ struct TTickRecord {
   std::vector<TKeyEvent> Keys;
 };
 
-// Everything a replay needs: the game's seed, the options it was configured with, and every tick.
+// A session from start-up: the game's seed, the options it was configured with, and every tick.
 struct TRecording {
   uint32_t Seed = 0;
   TGameOptions Options;
@@ -85,7 +86,10 @@ public:
   void QueueKeyUp(uint16_t code) { Pending.push_back({false, code}); }
   void QueueKeyPress(char c) { Pending.push_back({true, static_cast<uint16_t>(static_cast<unsigned char>(c))}); }
 
+  // Every tick of the session, for replays of more than one game.
   TRecording Recording;
+  // Each game that came back to the idle screen, as the program records it (through the same recorder).
+  std::vector<TReplay> Games;
   int PiecesSeen = 0;
   int SpecialSeen = 0;
 

@@ -56,7 +56,7 @@ TTestGame::TTestGame(const std::string& folder, uint32_t seed) : Folder(folder) 
     if (std::filesystem::exists(GameDataFolder() + "Skins"))
       std::filesystem::create_directory_symlink(GameDataFolder() + "Skins", Folder + "Skins", ec);
   }
-  Game = std::make_unique<TGame>(TPlatform{Display, Dialogs, Sound, Input, Clock, Folder});
+  Game = std::make_unique<TGame>(TPlatform{Display, RecordedDialogs, Sound, Input, Clock, Folder});
   Seed = seed;
   Game->Random.Seed(seed);
 }

@@ -11,6 +11,7 @@
 
 #include "app/game.h"
 #include "platform/interfaces.h"
+#include "replay/recorder.h"
 
 class THeadlessDisplay : public IDisplay {
 public:
@@ -110,6 +111,9 @@ struct TTestGame {
   TRecordingSound Sound;
   TSettableInput Input;
   TScriptedClock Clock;
+  // Keys and ticks sent through the recorder are recorded, with the answers of the scripted boxes.
+  TGameRecorder Recorder;
+  TRecordingDialogs RecordedDialogs{Dialogs, Recorder};
   std::string Folder;
   bool OwnsFolder = false;
   uint32_t Seed = 12345;

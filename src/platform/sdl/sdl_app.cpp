@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <exception>
+
+#include <unistd.h>
 
 #include "app/game.h"
 #include "platform/sdl/key_map.h"
 #include "platform/user_folder.h"
+#include "replay/replay_store.h"
 
 namespace {
 
@@ -39,7 +43,8 @@ std::string PrefFolder() {
 
 }  // namespace
 
-TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const TStartOptions& options)
+TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const TStartOptions& options,
+                 bool lookOnly)
     : Display(presentation), Dialogs(Display) {
   Dialogs.SetHost(this);
   QuitSignal = 0;
@@ -51,9 +56,19 @@ TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const
   sigaction(SIGINT, &action, &OldInt);
   const std::string folder = appFolder.empty() ? BaseFolder() : appFolder;
   // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
-  const bool writable = FolderWritable(folder);
+  const bool writable = lookOnly ? ::access(folder.c_str(), W_OK) == 0 : FolderWritable(folder);
   const std::string user = ChooseUserFolder(folder, writable, writable ? "" : PrefFolder(), "glintfall.ini");
-  Game = std::make_unique<TGame>(TPlatform{Display, Dialogs, Sound, Input, Clock, folder, user, options.FullScreen});
+  Game = std::make_unique<TGame>(
+      TPlatform{Display, RecordedDialogs, Sound, Input, Clock, folder, user, options.FullScreen});
+  Recorder.OnGameEnd = [this](TReplay& replay) { SaveRecording(replay); };
+}
+
+void TSdlApp::SaveRecording(TReplay& replay) {
+  replay.Date = LocalDateNow();
+  std::string path, error;
+  // A replay that cannot be kept is no reason to interrupt the player with a box.
+  if (!SaveReplay(Game->UserFolder() + "replays/", replay, path, error))
+    std::fprintf(stderr, "Glintfall: the game's replay was not kept: %s\n", error.c_str());
 }
 
 TSdlApp::~TSdlApp() {
@@ -64,15 +79,6 @@ TSdlApp::~TSdlApp() {
 }
 
 bool TSdlApp::QuitRequested() const { return QuitPending || QuitSignal != 0; }
-
-template <typename F>
-void TSdlApp::Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    Dialogs.ShowMessage(e.what());
-  }
-}
 
 int TSdlApp::Run() {
   Start();
@@ -107,7 +113,7 @@ bool TSdlApp::TickIfDue() {
   if (lag <= 0) return false;
   InTick = true;
   try {
-    Game->DXTimerTimer(lag);
+    Recorder.Tick(*Game, lag);
     InTick = false;
   } catch (const std::exception& e) {
     InTick = false;
@@ -184,7 +190,7 @@ void TSdlApp::SetActive(bool on) {
   Active = on;
   Input.SetActive(on);
   if (!on) {
-    Guarded([this] { Game->DXTimerDeactivate(); });
+    Guarded([this] { Recorder.Deactivate(*Game); });
     return;
   }
   // Time spent inactive must not arrive as one huge tick.
@@ -199,16 +205,20 @@ void TSdlApp::DispatchKey(const SDL_Event& event) {
   if (event.type == SDL_TEXTINPUT) {
     // Typed characters; only the plain ones mean anything to the game.
     for (const char* c = event.text.text; *c && !Game->WantClose; ++c)
-      if (*c >= 32 && *c < 127) Guarded([this, c] { Game->FormKeyPress(*c); });
+      if (*c >= 32 && *c < 127) Guarded([this, c] { Recorder.KeyPress(*Game, *c); });
     return;
   }
   if (event.type == SDL_KEYDOWN && !event.key.repeat) {
     const char control = ControlCharFromSdl(event.key.keysym.sym);
-    if (control) Guarded([this, control] { Game->FormKeyPress(control); });
+    if (control) Guarded([this, control] { Recorder.KeyPress(*Game, control); });
     return;
   }
   if (event.type == SDL_KEYUP) {
     const uint16_t code = VirtualKeyFromSdl(event.key.keysym.sym);
-    if (code) Guarded([this, code] { Game->FormKeyUp(code); });
+    if (code == VirtualKeyFromSdl(SDLK_F6)) {
+      if (Game->GameState == TGameState::Idle) WatchLatest();
+      return;
+    }
+    if (code) Guarded([this, code] { Recorder.KeyUp(*Game, code); });
   }
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_sound.h"
+#include "replay/recorder.h"
 
 class TGame;
 
@@ -22,9 +24,10 @@ class TSdlApp : public TModalHost {
 public:
   // SDL must be initialised (video, timer, events; joysticks when available) before. The game's folder
   // is the program's own; tests give another. The presentation is chosen before SDL starts; the options
-  // come from the command line and hold for this run only.
+  // come from the command line and hold for this run only. lookOnly (watching a replay): the program's
+  // folder is judged writable without writing a probe into it.
   explicit TSdlApp(const std::string& appFolder = "", TPresentation presentation = TPresentation::Gpu,
-                   const TStartOptions& options = {});
+                   const TStartOptions& options = {}, bool lookOnly = false);
   ~TSdlApp() override;
   TSdlApp(const TSdlApp&) = delete;
   TSdlApp& operator=(const TSdlApp&) = delete;
@@ -37,6 +40,9 @@ public:
   void Start();
   int Loop();
   TGame& Form() { return *Game; }
+  // Plays a recorded game in the window at its real pace (P pauses, Space toggles four-fold speed, Escape
+  // leaves) on a game of its own: nothing is recorded, ranked or written, no box opens. Start() first.
+  void Watch(const TReplay& replay);
 
   void ModalStep() override;
   // The window closed, or SIGTERM or SIGINT arrived (caught while the app exists).
@@ -51,15 +57,27 @@ private:
   void DispatchWindowEvent(const SDL_WindowEvent& event);
   void DispatchKey(const SDL_Event& event);
   void SetActive(bool on);
+  // F6 at the idle screen: the last recorded game.
+  void WatchLatest();
+  void SaveRecording(TReplay& replay);
   // The platform's error box for an error that ended one of the game's handlers.
   template <typename F>
-  void Guarded(F&& handler);
+  void Guarded(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      Dialogs.ShowMessage(e.what());
+    }
+  }
 
   TSdlClock Clock;
   TSdlDisplay Display;
   TSdlSound Sound;
   TSdlInput Input;
   TSdlDialogs Dialogs;
+  // Every key, tick and box of the player's game passes the recorder.
+  TGameRecorder Recorder;
+  TRecordingDialogs RecordedDialogs{Dialogs, Recorder};
   std::unique_ptr<TGame> Game;
   bool Active = true;
   bool InTick = false;

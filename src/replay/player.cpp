@@ -1,0 +1,186 @@
+// Replaying a recorded game on a TGame, and the headless check of a replay file.
+#include "replay/player.h"
+
+#include <cstdio>
+
+#include "config/config_form.h"
+#include "platform/files.h"
+#include "playfield/game_contents.h"
+
+namespace {
+constexpr uint16_t KeyF10 = 121;
+
+// The viewer's own settings that a replay leaves as they are: display, sound and music never decide a game.
+void KeepViewerSettings(const TGameOptions& viewer, TGameOptions& o) {
+  o.MusicOn = viewer.MusicOn;
+  o.SoundOn = viewer.SoundOn;
+  o.VSync = viewer.VSync;
+  o.SystemMemory = viewer.SystemMemory;
+  o.FullScreen = viewer.FullScreen;
+  o.AllowSkinTransparency = viewer.AllowSkinTransparency;
+}
+} // namespace
+
+TSkinGeometry GeometryOf(const TGame& g) { return {g.WellRect, g.NextBlockBox, g.BlitzBonusBox, g.StatusBox}; }
+
+void ApplyGeometry(TGame& g, const TSkinGeometry& geometry) {
+  g.WellRect = geometry.Well;
+  g.NextBlockBox = geometry.NextBlock;
+  g.BlitzBonusBox = geometry.BlitzBonus;
+  g.StatusBox = geometry.Status;
+  if (g.Playfield) {
+    g.Playfield->SetWell(g.WellRect);
+    g.Playfield->Invalidate();
+  }
+  g.GameBackdropBuilt = false;
+  g.IdleBackdropBuilt = false;
+}
+
+TReplayResult ResultOf(const TGame& g) { return {g.Score, g.TotalLines, g.ColorsPercent()}; }
+
+TReplayPlayer::TReplayPlayer(TGame& game, const TReplay& replay, TReplayInput& input, TReplayDialogs& dialogs)
+    : Game(game), Replay(replay), Input(input), Dialogs(dialogs), Geometry(replay.Geometry) {
+  Dialogs.Player = this;
+}
+
+TReplayPlayer::~TReplayPlayer() { Dialogs.Player = nullptr; }
+
+void TReplayPlayer::Begin(bool loadSkin) {
+  TGame& g = Game;
+  g.KeepUserFiles = true;
+  TGameOptions options = Replay.Options;
+  KeepViewerSettings(g.ConfiguredOptions, options);
+  g.ConfiguredOptions = options;
+  if (loadSkin) {
+    try {
+      g.LoadSkin(Replay.Options.Skin);
+    } catch (const std::exception&) {
+      try {
+        g.LoadSkin("Default");
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  ApplyGeometry(g, Replay.Geometry);
+  // The format checked the state when it was read.
+  g.Random.SetState(Replay.RandomState);
+  const TCarriedState& c = Replay.Carried;
+  g.StateTimer = c.StateTimer;
+  g.ChainLevel = c.ChainLevel;
+  g.BlastDelay = c.BlastDelay;
+  g.Underground = c.Underground;
+  g.PieceExtent = c.PieceExtent;
+  g.Paused = c.Paused;
+  g.Bonuses = c.Bonuses;
+  g.PendingScores = c.PendingScores;
+  g.GameState = TGameState::Idle;
+  g.PendingRank = -1;
+  // A game started by a tick was asked for by F2 during the previous one.
+  g.StartRequested = !Replay.Events.empty() && Replay.Events.front().Kind == TReplayEventKind::Tick;
+  Next = 0;
+  Diverged = false;
+  Geometry = Replay.Geometry;
+}
+
+int TReplayPlayer::NextLag() const {
+  if (Done() || Replay.Events[Next].Kind != TReplayEventKind::Tick) return 0;
+  return Replay.Events[Next].Value;
+}
+
+void TReplayPlayer::RunTick(const TReplayEvent& e) {
+  Input.States = e.States;
+  Game.DXTimerTimer(e.Value);
+}
+
+void TReplayPlayer::DeliverKey(const TReplayEvent& e) {
+  TGame& g = Game;
+  if (e.Kind == TReplayEventKind::KeyPress) {
+    switch (e.Value) {
+      // Leaving, the sound and music switches and the frame counter belong to the viewer.
+      case 27: case 's': case 'S': case 'm': case 'M': case 'f': case 'F': return;
+      default: g.FormKeyPress(static_cast<char>(e.Value)); return;
+    }
+  }
+  if (e.Value == KeyF10) {
+    // The viewer's display mode stays; what the switch did to the game is the pause it ended with.
+    g.Resume();
+    return;
+  }
+  g.FormKeyUp(static_cast<uint16_t>(e.Value));
+  // A skin loaded by a configuration dialog here may differ from the recording's.
+  if (GeometryOf(g) != Geometry) ApplyGeometry(g, Geometry);
+}
+
+bool TReplayPlayer::Step() {
+  while (!Done()) {
+    const TReplayEvent& e = Replay.Events[Next++];
+    switch (e.Kind) {
+      case TReplayEventKind::Tick: RunTick(e); return true;
+      case TReplayEventKind::KeyUp:
+      case TReplayEventKind::KeyPress: DeliverKey(e); return true;
+      case TReplayEventKind::Deactivate: Game.Pause(); return true;
+      case TReplayEventKind::Geometry:
+        Geometry = e.Geometry;
+        ApplyGeometry(Game, Geometry);
+        break;
+      case TReplayEventKind::Message: break;
+      // A box's result where no box was open: the game went another way than the recorded one.
+      case TReplayEventKind::Confirm:
+      case TReplayEventKind::Options: Diverged = true; break;
+    }
+  }
+  return false;
+}
+
+const TReplayEvent* TReplayPlayer::RunBox(TReplayEventKind kind) {
+  while (!Done()) {
+    const TReplayEvent& e = Replay.Events[Next];
+    if (e.Kind == kind) {
+      ++Next;
+      return &e;
+    }
+    if (e.Kind != TReplayEventKind::Tick) break;
+    ++Next;
+    RunTick(e);
+  }
+  if (kind != TReplayEventKind::Message) Diverged = true;
+  return nullptr;
+}
+
+void TReplayDialogs::ShowMessage(const std::string& /*text*/) {
+  // Only error boxes inside a key's handler were recorded; any other one ran no ticks.
+  if (Player && !Player->Done() && Player->Replay.Events[Player->Next].Kind != TReplayEventKind::Confirm &&
+      Player->Replay.Events[Player->Next].Kind != TReplayEventKind::Options) {
+    size_t at = Player->Next;
+    while (at < Player->Replay.Events.size() && Player->Replay.Events[at].Kind == TReplayEventKind::Tick) ++at;
+    if (at < Player->Replay.Events.size() && Player->Replay.Events[at].Kind == TReplayEventKind::Message)
+      Player->RunBox(TReplayEventKind::Message);
+  }
+}
+
+bool TReplayDialogs::Confirm(const std::string& /*text*/) {
+  if (!Player) return false;
+  const TReplayEvent* e = Player->RunBox(TReplayEventKind::Confirm);
+  return e && e->Value == 1;
+}
+
+std::string TReplayDialogs::InputBox(const std::string&, const std::string&, const std::string& def) { return def; }
+
+bool TReplayDialogs::EditOptions(TConfigForm& form) {
+  if (!Player) return false;
+  const TReplayEvent* e = Player->RunBox(TReplayEventKind::Options);
+  if (!e || e->Value != 1) return false;
+  const TDialogChoices& c = e->Choices;
+  form.chkColors.SetChecked(c.Colors);
+  form.chkSpecialBlocks.SetChecked(c.SpecialBlocks);
+  form.cmbDifficulty.SetText(c.DifficultyText);
+  form.trkPrefill.SetPosition(c.PrefillPosition);
+  form.trkStartSpeed.SetPosition(c.StartSpeedPosition);
+  form.cmbSkin.SetText(c.SkinText);
+  const TConfigChoices now = form.Choices();
+  if (now.Colors != c.Colors || now.SpecialBlocks != c.SpecialBlocks || now.DifficultyText != c.DifficultyText ||
+      now.PrefillPosition != c.PrefillPosition || now.StartSpeedPosition != c.StartSpeedPosition ||
+      now.SkinText != c.SkinText)
+    Player->Diverged = true;
+  return true;
+}

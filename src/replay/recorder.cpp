@@ -1,0 +1,151 @@
+// Recording what reaches the game: the start is taken from the last idle moment before a game began, the
+// events in the order the game saw them, the end when the game is back at the idle screen.
+#include "replay/recorder.h"
+
+#include "config/config_form.h"
+
+namespace {
+
+// Undoes a depth count however the call into the game ends.
+struct TDepth {
+  explicit TDepth(int& d) : D(d) { ++D; }
+  ~TDepth() { --D; }
+  int& D;
+};
+} // namespace
+
+void TGameRecorder::Snapshot(const TGame& g) {
+  if (!Start) Start.emplace();
+  TReplay& s = *Start;
+  s.Options = g.ConfiguredOptions;
+  s.Geometry = GeometryOf(g);
+  StartRandom = g.Random;
+  TCarriedState& c = s.Carried;
+  c.StateTimer = g.StateTimer;
+  c.ChainLevel = g.ChainLevel;
+  c.BlastDelay = g.BlastDelay;
+  c.Underground = g.Underground;
+  c.PieceExtent = g.PieceExtent;
+  c.Paused = g.Paused;
+  c.Bonuses = g.Bonuses;
+  c.PendingScores = g.PendingScores;
+}
+
+template <typename F>
+void TGameRecorder::Deliver(TGame& g, const TReplayEvent& event, bool appendAfter, F&& call) {
+  const bool outer = Depth == 0;
+  if (outer && !Active) {
+    if (g.GameState == TGameState::Idle)
+      Snapshot(g);
+    else
+      Start.reset();
+  }
+  const bool key = event.Kind == TReplayEventKind::KeyUp || event.Kind == TReplayEventKind::KeyPress;
+  const TSkinGeometry before = GeometryOf(g);
+  if (Active && !appendAfter) Current.Events.push_back(event);
+  {
+    TDepth depth(Depth);
+    std::optional<TDepth> keyDepth;
+    if (key) keyDepth.emplace(KeyDepth);
+    call();
+  }
+  if (Active && appendAfter) {
+    TReplayEvent done = event;
+    done.States = g.InputStates;
+    Current.Events.push_back(done);
+  }
+  // A configuration dialog may have loaded a skin of other proportions.
+  if (Active && key && GeometryOf(g) != before) {
+    TReplayEvent changed;
+    changed.Kind = TReplayEventKind::Geometry;
+    changed.Geometry = GeometryOf(g);
+    Current.Events.push_back(changed);
+  }
+  if (!outer) return;
+  if (!Active && Start && g.GameState != TGameState::Idle) {
+    Active = true;
+    Current = std::move(*Start);
+    Current.RandomState = StartRandom.State();
+    Start.reset();
+    Current.Difficulty = g.GameConfiguredDifficulty;
+    TReplayEvent first = event;
+    first.States = g.InputStates;
+    Current.Events.assign(1, first);
+    return;
+  }
+  if (Active && g.GameState == TGameState::Idle) {
+    Active = false;
+    Current.Result = ResultOf(g);
+    if (OnGameEnd) OnGameEnd(Current);
+    Current = TReplay();
+  }
+}
+
+void TGameRecorder::KeyPress(TGame& g, char key) {
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::KeyPress;
+  e.Value = static_cast<unsigned char>(key);
+  Deliver(g, e, false, [&] { g.FormKeyPress(key); });
+}
+
+void TGameRecorder::KeyUp(TGame& g, uint16_t key) {
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::KeyUp;
+  e.Value = key;
+  Deliver(g, e, false, [&] { g.FormKeyUp(key); });
+}
+
+void TGameRecorder::Tick(TGame& g, int lagCount) {
+  // A tick the display cannot take does nothing, and a replay must not do it either.
+  if (!g.Platform.Display.CanDraw()) return;
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::Tick;
+  e.Value = lagCount;
+  Deliver(g, e, true, [&] { g.DXTimerTimer(lagCount); });
+}
+
+void TGameRecorder::Deactivate(TGame& g) {
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::Deactivate;
+  Deliver(g, e, false, [&] { g.DXTimerDeactivate(); });
+}
+
+void TGameRecorder::BoxClosed(const TReplayEvent& event) {
+  // Error boxes matter only where they let ticks run: inside a key's handler.
+  if (event.Kind == TReplayEventKind::Message && KeyDepth == 0) return;
+  if (Active) Current.Events.push_back(event);
+}
+
+void TRecordingDialogs::ShowMessage(const std::string& text) {
+  Shown.ShowMessage(text);
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::Message;
+  Recorder.BoxClosed(e);
+}
+
+bool TRecordingDialogs::Confirm(const std::string& text) {
+  const bool ok = Shown.Confirm(text);
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::Confirm;
+  e.Value = ok ? 1 : 0;
+  Recorder.BoxClosed(e);
+  return ok;
+}
+
+std::string TRecordingDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& def) {
+  // The name entry stops the timer and comes after the game's end: nothing of it is recorded.
+  return Shown.InputBox(caption, prompt, def);
+}
+
+bool TRecordingDialogs::EditOptions(TConfigForm& form) {
+  const bool ok = Shown.EditOptions(form);
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::Options;
+  e.Value = ok ? 1 : 0;
+  if (ok) {
+    const TConfigChoices c = form.Choices();
+    e.Choices = {c.Colors, c.SpecialBlocks, c.PrefillPosition, c.StartSpeedPosition, c.DifficultyText, c.SkinText};
+  }
+  Recorder.BoxClosed(e);
+  return ok;
+}

@@ -1,0 +1,48 @@
+// The recorder: the program hands every key, tick and focus loss to the game through it, and it keeps
+// each game from its start to its return to the idle screen, with what the boxes opened meanwhile led to.
+#pragma once
+#include <functional>
+#include <optional>
+
+#include "replay/replay.h"
+
+class TGameRecorder {
+public:
+  // The game's own entry points, recorded.
+  void KeyPress(TGame& game, char key);
+  void KeyUp(TGame& game, uint16_t key);
+  void Tick(TGame& game, int lagCount);
+  void Deactivate(TGame& game);
+  // From TRecordingDialogs when a box closes: its result.
+  void BoxClosed(const TReplayEvent& event);
+
+  bool Recording() const { return Active; }
+  // Called with every game that came back to the idle screen; Date is left for the owner to fill.
+  std::function<void(TReplay&)> OnGameEnd;
+
+private:
+  template <typename F>
+  void Deliver(TGame& game, const TReplayEvent& event, bool appendAfter, F&& call);
+  void Snapshot(const TGame& game);
+
+  bool Active = false;
+  int Depth = 0;     // calls into the game under way (a box's ticks run inside a key's call)
+  int KeyDepth = 0;  // of which key calls
+  std::optional<TReplay> Start;  // where the game stood before the outermost call, while idle
+  TRandom StartRandom;           // its generator, written out only when a game starts
+  TReplay Current;
+};
+
+// Passes every box to the program's own dialogs and tells the recorder what they answered.
+class TRecordingDialogs : public IDialogs {
+public:
+  TRecordingDialogs(IDialogs& shown, TGameRecorder& recorder) : Shown(shown), Recorder(recorder) {}
+  void ShowMessage(const std::string& text) override;
+  bool Confirm(const std::string& text) override;
+  std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
+  bool EditOptions(TConfigForm& form) override;
+
+private:
+  IDialogs& Shown;
+  TGameRecorder& Recorder;
+};

@@ -1,0 +1,446 @@
+// The replay file: a header a person can read (one "name value" line each), then one short line per event.
+// Every number is checked against the range the game can take, so a damaged or hand-made file is refused
+// here and never reaches the rules.
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "playfield/game_contents.h"
+#include "replay/replay.h"
+
+namespace {
+
+constexpr const char* Magic = "glintfall-replay";
+constexpr int32_t MaxLag = 100000;
+constexpr size_t MaxEvents = 20000000;
+constexpr size_t MaxListEntries = 1000;
+constexpr size_t MaxTextLength = 200;
+constexpr int32_t MaxCoordinate = 4000;
+
+// Strings travel as one word: bytes outside the printable range, spaces and '%' become %XX; "%" alone is
+// the empty string.
+std::string Escape(const std::string& s) {
+  if (s.empty()) return "%";
+  std::string out;
+  for (unsigned char c : s) {
+    if (c > 0x20 && c < 0x7f && c != '%') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool Unescape(std::string_view word, std::string& out) {
+  out.clear();
+  if (word == "%") return true;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      out += word[i];
+      continue;
+    }
+    if (i + 2 >= word.size()) return false;
+    const int hi = HexDigit(word[i + 1]), lo = HexDigit(word[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out.size() <= MaxTextLength;
+}
+
+std::string RectText(const TRect& r) {
+  return std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
+         std::to_string(r.Bottom);
+}
+
+std::string Flag(bool b) { return b ? "1" : "0"; }
+
+std::string TickText(int32_t lag, const TInputStates& s) {
+  std::string t = std::to_string(lag);
+  if (s.Up) t += 'U';
+  if (s.Down) t += 'D';
+  if (s.Left) t += 'L';
+  if (s.Right) t += 'R';
+  return t;
+}
+
+std::string EventText(const TReplayEvent& e) {
+  switch (e.Kind) {
+    case TReplayEventKind::Tick: return TickText(e.Value, e.States);
+    case TReplayEventKind::KeyUp: return "k" + std::to_string(e.Value);
+    case TReplayEventKind::KeyPress: return "p" + std::to_string(e.Value);
+    case TReplayEventKind::Confirm: return "c" + std::to_string(e.Value);
+    case TReplayEventKind::Options: {
+      if (!e.Value) return "o0";
+      const TDialogChoices& c = e.Choices;
+      return "o1 " + Flag(c.Colors) + " " + Flag(c.SpecialBlocks) + " " + std::to_string(c.PrefillPosition) + " " +
+             std::to_string(c.StartSpeedPosition) + " " + Escape(c.DifficultyText) + " " + Escape(c.SkinText);
+    }
+    case TReplayEventKind::Message: return "m";
+    case TReplayEventKind::Geometry: {
+      const TSkinGeometry& g = e.Geometry;
+      return "g " + RectText(g.Well) + " " + RectText(g.NextBlock) + " " + RectText(g.BlitzBonus) + " " +
+             RectText(g.Status);
+    }
+    case TReplayEventKind::Deactivate: return "z";
+  }
+  return "";
+}
+
+// The options as name/text pairs, in the order they are written; the same table reads them back.
+struct TOptionField {
+  const char* Name;
+  std::function<std::string(const TGameOptions&)> Get;
+  std::function<bool(TGameOptions&, std::string_view)> Set;
+};
+
+bool ToInt(std::string_view w, int32_t& v, int32_t lo, int32_t hi) {
+  if (w.empty()) return false;
+  long long x = 0;
+  const char* end = w.data() + w.size();
+  auto [p, ec] = std::from_chars(w.data(), end, x);
+  if (ec != std::errc() || p != end || x < lo || x > hi) return false;
+  v = static_cast<int32_t>(x);
+  return true;
+}
+
+bool ToBool(std::string_view w, bool& b) {
+  if (w != "0" && w != "1") return false;
+  b = w == "1";
+  return true;
+}
+
+TOptionField IntField(const char* name, int32_t TGameOptions::*f, int32_t lo, int32_t hi) {
+  return {name, [f](const TGameOptions& o) { return std::to_string(o.*f); },
+          [f, lo, hi](TGameOptions& o, std::string_view w) { return ToInt(w, o.*f, lo, hi); }};
+}
+
+TOptionField BoolField(const char* name, bool TGameOptions::*f) {
+  return {name, [f](const TGameOptions& o) { return Flag(o.*f); },
+          [f](TGameOptions& o, std::string_view w) { return ToBool(w, o.*f); }};
+}
+
+TOptionField TextField(const char* name, std::string TGameOptions::*f) {
+  return {name, [f](const TGameOptions& o) { return Escape(o.*f); },
+          [f](TGameOptions& o, std::string_view w) { return Unescape(w, o.*f); }};
+}
+
+const std::vector<TOptionField>& OptionFields() {
+  static const std::vector<TOptionField> fields = {
+      BoolField("ColorRules", &TGameOptions::ColorRules),
+      BoolField("ShapeColors", &TGameOptions::ShapeColors),
+      BoolField("AdvancedBlocks", &TGameOptions::AdvancedBlocks),
+      IntField("PrefillPercent", &TGameOptions::PrefillPercent, 0, 100),
+      IntField("ShapeCount", &TGameOptions::ShapeCount, 1, ShapeTotal),
+      IntField("TargetShape", &TGameOptions::TargetShape, 0, 8),
+      IntField("ColorCount", &TGameOptions::ColorCount, 1, 7),
+      IntField("StartingSpeed", &TGameOptions::StartingSpeed, 0, 100),
+      IntField("Difficulty", &TGameOptions::Difficulty, 0, 3),
+      TextField("Skin", &TGameOptions::Skin),
+      TextField("SoundSet", &TGameOptions::SoundSet),
+      IntField("GroupSize", &TGameOptions::GroupSize, 1, TGameContents::Columns * TGameContents::Rows),
+      BoolField("MusicOn", &TGameOptions::MusicOn),
+      BoolField("SoundOn", &TGameOptions::SoundOn),
+      {"SpecialBlockChance",
+       [](const TGameOptions& o) {
+         char buf[40];
+         std::snprintf(buf, sizeof buf, "%.17g", o.SpecialBlockChance);
+         return std::string(buf);
+       },
+       [](TGameOptions& o, std::string_view w) {
+         double d = 0;
+         const char* end = w.data() + w.size();
+         auto [p, ec] = std::from_chars(w.data(), end, d);
+         if (w.empty() || ec != std::errc() || p != end || !(d >= -1.0 && d <= 1.0)) return false;
+         o.SpecialBlockChance = d;
+         return true;
+       }},
+      IntField("MaxSaves", &TGameOptions::MaxSaves, 0, 10),
+      BoolField("NextPieceColored", &TGameOptions::NextPieceColored),
+      BoolField("VSync", &TGameOptions::VSync),
+      BoolField("SystemMemory", &TGameOptions::SystemMemory),
+      BoolField("AllowSkinTransparency", &TGameOptions::AllowSkinTransparency),
+      {"ShapeWeights",
+       [](const TGameOptions& o) {
+         std::string t;
+         for (int i = 1; i <= ShapeTotal; ++i) t += (i > 1 ? "," : "") + std::to_string(o.ShapeWeights[i]);
+         return t;
+       },
+       [](TGameOptions& o, std::string_view w) {
+         TShapeWeights weights{};
+         for (int i = 1; i <= ShapeTotal; ++i) {
+           const size_t comma = w.find(',');
+           const std::string_view part = i < ShapeTotal ? w.substr(0, comma) : w;
+           if (i < ShapeTotal && comma == std::string_view::npos) return false;
+           if (!ToInt(part, weights[i], 0, 1000000)) return false;
+           if (i < ShapeTotal) w.remove_prefix(comma + 1);
+         }
+         o.ShapeWeights = weights;
+         return true;
+       }},
+      BoolField("FullScreen", &TGameOptions::FullScreen),
+  };
+  return fields;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+bool ToRect(const std::vector<std::string_view>& w, size_t first, TRect& r) {
+  if (w.size() < first + 4) return false;
+  TRect x;
+  if (!ToInt(w[first], x.Left, -MaxCoordinate, MaxCoordinate) || !ToInt(w[first + 1], x.Top, -MaxCoordinate, MaxCoordinate) ||
+      !ToInt(w[first + 2], x.Right, -MaxCoordinate, MaxCoordinate) ||
+      !ToInt(w[first + 3], x.Bottom, -MaxCoordinate, MaxCoordinate))
+    return false;
+  if (x.Right <= x.Left || x.Bottom <= x.Top) return false;
+  r = x;
+  return true;
+}
+
+bool ParseTick(std::string_view w, TReplayEvent& e) {
+  size_t digits = 0;
+  while (digits < w.size() && w[digits] >= '0' && w[digits] <= '9') ++digits;
+  e.Kind = TReplayEventKind::Tick;
+  if (!ToInt(w.substr(0, digits), e.Value, 1, MaxLag)) return false;
+  // The flags in their fixed order, each once.
+  const std::string_view flags = w.substr(digits);
+  const char order[] = {'U', 'D', 'L', 'R'};
+  bool* states[] = {&e.States.Up, &e.States.Down, &e.States.Left, &e.States.Right};
+  size_t next = 0;
+  for (int i = 0; i < 4; ++i)
+    if (next < flags.size() && flags[next] == order[i]) {
+      *states[i] = true;
+      ++next;
+    }
+  return next == flags.size();
+}
+
+bool ParseEvent(std::string_view line, TReplayEvent& e) {
+  const std::vector<std::string_view> w = Words(line);
+  if (w.empty()) return false;
+  const std::string_view head = w[0];
+  if (head[0] >= '0' && head[0] <= '9') return w.size() == 1 && ParseTick(head, e);
+  const std::string_view rest = head.substr(1);
+  switch (head[0]) {
+    case 'k': e.Kind = TReplayEventKind::KeyUp; return w.size() == 1 && ToInt(rest, e.Value, 0, 65535);
+    case 'p': e.Kind = TReplayEventKind::KeyPress; return w.size() == 1 && ToInt(rest, e.Value, 0, 255);
+    case 'c': e.Kind = TReplayEventKind::Confirm; return w.size() == 1 && ToInt(rest, e.Value, 0, 1);
+    case 'm': e.Kind = TReplayEventKind::Message; return w.size() == 1 && rest.empty();
+    case 'z': e.Kind = TReplayEventKind::Deactivate; return w.size() == 1 && rest.empty();
+    case 'o': {
+      e.Kind = TReplayEventKind::Options;
+      if (!ToInt(rest, e.Value, 0, 1)) return false;
+      if (!e.Value) return w.size() == 1;
+      TDialogChoices& c = e.Choices;
+      return w.size() == 7 && ToBool(w[1], c.Colors) && ToBool(w[2], c.SpecialBlocks) &&
+             ToInt(w[3], c.PrefillPosition, 0, 8) && ToInt(w[4], c.StartSpeedPosition, 0, 10) &&
+             Unescape(w[5], c.DifficultyText) && Unescape(w[6], c.SkinText);
+    }
+    case 'g': {
+      e.Kind = TReplayEventKind::Geometry;
+      TSkinGeometry& g = e.Geometry;
+      return head.size() == 1 && w.size() == 17 && ToRect(w, 1, g.Well) && ToRect(w, 5, g.NextBlock) &&
+             ToRect(w, 9, g.BlitzBonus) && ToRect(w, 13, g.Status);
+    }
+    default: return false;
+  }
+}
+
+// Reads the text line by line, remembering the line number for the message.
+class TLineReader {
+public:
+  explicit TLineReader(std::string_view text) : Text(text) {}
+  bool Next(std::string_view& line) {
+    if (Pos >= Text.size()) return false;
+    size_t end = Text.find('\n', Pos);
+    if (end == std::string_view::npos) end = Text.size();
+    line = Text.substr(Pos, end - Pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    Pos = end + 1;
+    ++Number;
+    return true;
+  }
+  int Number = 0;
+
+private:
+  std::string_view Text;
+  size_t Pos = 0;
+};
+
+bool Fail(std::string& error, int line, const std::string& what) {
+  error = line > 0 ? "line " + std::to_string(line) + ": " + what : what;
+  return false;
+}
+
+bool ParseHeaderLine(const std::vector<std::string_view>& w, std::string_view line, TReplay& r,
+                     std::map<std::string, int>& seen) {
+  const std::string key(w[0]);
+  const std::string_view value = w.size() > 1 ? line.substr(line.find(' ') + 1) : std::string_view();
+  if (key == "bonus") {
+    TBonus b;
+    if (w.size() != 4 || !ToInt(w[1], b.Value, -1000000000, 1000000000) || !ToInt(w[2], b.Count, 0, 1000000) ||
+        !Unescape(w[3], b.Name) || r.Carried.Bonuses.size() >= MaxListEntries)
+      return false;
+    r.Carried.Bonuses.push_back(b);
+    return true;
+  }
+  if (key == "pop") {
+    TScorePop p;
+    if (w.size() != 4 || !ToInt(w[1], p.Col, 0, TGameContents::Columns - 1) ||
+        !ToInt(w[2], p.Row, 0, TGameContents::Rows - 1) || !ToInt(w[3], p.Points, -1000000000, 1000000000) ||
+        r.Carried.PendingScores.size() >= MaxListEntries)
+      return false;
+    r.Carried.PendingScores.push_back(p);
+    return true;
+  }
+  if (seen[key]++) return false;
+  if (key == "date") {
+    if (value.empty() || value.size() > 40) return false;
+    for (char c : value)
+      if (c < 0x20 || c > 0x7e) return false;
+    r.Date = std::string(value);
+    return true;
+  }
+  if (key == "difficulty") {
+    for (int32_t d = 0; d <= 3; ++d)
+      if (w.size() == 2 && w[1] == DifficultyWord(d)) {
+        r.Difficulty = d;
+        return true;
+      }
+    return false;
+  }
+  if (key == "score") return w.size() == 2 && ToInt(w[1], r.Result.Score, INT32_MIN, INT32_MAX);
+  if (key == "rows") return w.size() == 2 && ToInt(w[1], r.Result.Rows, 0, INT32_MAX);
+  if (key == "colors") return w.size() == 2 && ToInt(w[1], r.Result.Colors, INT32_MIN, INT32_MAX);
+  if (key == "well") return w.size() == 5 && ToRect(w, 1, r.Geometry.Well);
+  if (key == "next") return w.size() == 5 && ToRect(w, 1, r.Geometry.NextBlock);
+  if (key == "blitz") return w.size() == 5 && ToRect(w, 1, r.Geometry.BlitzBonus);
+  if (key == "status") return w.size() == 5 && ToRect(w, 1, r.Geometry.Status);
+  if (key == "carry") {
+    TCarriedState& c = r.Carried;
+    return w.size() == 7 && ToInt(w[1], c.StateTimer, -10000000, 10000000) && ToInt(w[2], c.ChainLevel, 0, 100000) &&
+           ToInt(w[3], c.BlastDelay, -10000000, 10000000) && ToBool(w[4], c.Underground) &&
+           ToInt(w[5], c.PieceExtent, 0, TGameContents::Rows) && ToBool(w[6], c.Paused);
+  }
+  if (key == "random") {
+    TRandom check;
+    if (!check.SetState(std::string(value))) return false;
+    r.RandomState = std::string(value);
+    return true;
+  }
+  if (key.starts_with("option.")) {
+    for (const TOptionField& f : OptionFields())
+      if (key == std::string("option.") + f.Name) return w.size() == 2 && f.Set(r.Options, w[1]);
+    return false;
+  }
+  return false;
+}
+
+} // namespace
+
+std::string DifficultyWord(int32_t difficulty) {
+  switch (difficulty) {
+    case 1: return "easy";
+    case 2: return "medium";
+    case 3: return "hard";
+    default: return "classic";
+  }
+}
+
+std::string FormatReplay(const TReplay& r) {
+  std::ostringstream out;
+  out << Magic << ' ' << ReplayFormatVersion << '\n';
+  out << "date " << r.Date << '\n';
+  out << "difficulty " << DifficultyWord(r.Difficulty) << '\n';
+  out << "score " << r.Result.Score << '\n';
+  out << "rows " << r.Result.Rows << '\n';
+  out << "colors " << r.Result.Colors << '\n';
+  out << "well " << RectText(r.Geometry.Well) << '\n';
+  out << "next " << RectText(r.Geometry.NextBlock) << '\n';
+  out << "blitz " << RectText(r.Geometry.BlitzBonus) << '\n';
+  out << "status " << RectText(r.Geometry.Status) << '\n';
+  for (const TOptionField& f : OptionFields()) out << "option." << f.Name << ' ' << f.Get(r.Options) << '\n';
+  const TCarriedState& c = r.Carried;
+  out << "carry " << c.StateTimer << ' ' << c.ChainLevel << ' ' << c.BlastDelay << ' ' << Flag(c.Underground) << ' '
+      << c.PieceExtent << ' ' << Flag(c.Paused) << '\n';
+  for (const TBonus& b : c.Bonuses) out << "bonus " << b.Value << ' ' << b.Count << ' ' << Escape(b.Name) << '\n';
+  for (const TScorePop& p : c.PendingScores) out << "pop " << p.Col << ' ' << p.Row << ' ' << p.Points << '\n';
+  out << "random " << r.RandomState << '\n';
+  out << "events\n";
+  for (const TReplayEvent& e : r.Events) out << EventText(e) << '\n';
+  out << "end\n";
+  return out.str();
+}
+
+bool ParseReplay(std::string_view text, TReplay& replay, std::string& error) {
+  if (text.size() > MaxReplayBytes) return Fail(error, 0, "the file is too large to be a replay");
+  TLineReader lines(text);
+  std::string_view line;
+  if (!lines.Next(line) || line != std::string(Magic) + " " + std::to_string(ReplayFormatVersion)) {
+    if (line.starts_with(std::string(Magic) + " "))
+      return Fail(error, 1, "a replay of another format version than " + std::to_string(ReplayFormatVersion));
+    return Fail(error, 1, "not a Glintfall replay");
+  }
+  TReplay r;
+  std::map<std::string, int> seen;
+  for (;;) {
+    if (!lines.Next(line)) return Fail(error, lines.Number, "the file ends before its events");
+    if (line == "events") break;
+    const std::vector<std::string_view> w = Words(line);
+    if (w.empty() || !ParseHeaderLine(w, line, r, seen))
+      return Fail(error, lines.Number, "cannot read \"" + std::string(line.substr(0, 60)) + "\"");
+  }
+  const char* required[] = {"date", "difficulty", "score", "rows", "colors", "well", "next",
+                            "blitz", "status", "carry", "random"};
+  for (const char* k : required)
+    if (!seen.count(k)) return Fail(error, lines.Number, std::string("the header has no ") + k);
+  for (const TOptionField& f : OptionFields())
+    if (!seen.count(std::string("option.") + f.Name))
+      return Fail(error, lines.Number, std::string("the header has no option.") + f.Name);
+  // A game whose shapes all weigh nothing could never deal a piece.
+  int64_t weight = 0;
+  for (int i = 1; i <= r.Options.ShapeCount; ++i) weight += r.Options.ShapeWeights[i];
+  if (weight <= 0) return Fail(error, lines.Number, "no shape can be dealt with these options");
+  bool ended = false;
+  while (lines.Next(line)) {
+    if (line == "end") {
+      ended = true;
+      break;
+    }
+    TReplayEvent e;
+    if (!ParseEvent(line, e) || r.Events.size() >= MaxEvents)
+      return Fail(error, lines.Number, "cannot read the event \"" + std::string(line.substr(0, 60)) + "\"");
+    r.Events.push_back(std::move(e));
+  }
+  if (!ended) return Fail(error, lines.Number, "the events stop without their end line");
+  while (lines.Next(line))
+    if (!line.empty()) return Fail(error, lines.Number, "text after the end line");
+  if (r.Events.empty()) return Fail(error, lines.Number, "no event starts the game");
+  const TReplayEvent& first = r.Events.front();
+  if (first.Kind != TReplayEventKind::Tick && first.Kind != TReplayEventKind::KeyUp)
+    return Fail(error, lines.Number, "the first event does not start a game");
+  replay = std::move(r);
+  return true;
+}

@@ -1,0 +1,193 @@
+// Replaying recorded games: a game recorded by the program's recorder plays back headless to the same
+// figures, in a folder of other skins and music too; a changed input or figure is told; the verify entry
+// point's exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/config_form.h"
+#include "platform/files.h"
+#include "replay/player.h"
+#include "support/headless_driver.h"
+
+// Failures show the figures, not bytes.
+void PrintTo(const TReplayResult& r, std::ostream* os) {
+  *os << "score " << r.Score << " rows " << r.Rows << " colors " << r.Colors << "%";
+}
+
+namespace {
+
+struct TRecorded {
+  TGameResult Result;
+  TReplay Replay;
+  int MusicLoops = 0;  // in the folder the game was played in
+};
+
+// Plays one game with the headless driver in folder (a fresh one when empty) and returns its recording.
+TRecorded Record(const TPlayStyle& style, uint32_t seed, int saveAt, const std::string& folder = "",
+                 const std::string& skin = "") {
+  TTestGame t(folder, seed * 7919);
+  t.Start();
+  ConfigureStyle(*t.Game, style);
+  if (!skin.empty()) {
+    t.Game->ConfiguredOptions.Skin = skin;
+    t.Game->LoadSkin(skin);
+  }
+  TDriverSettings settings;
+  settings.Seed = seed;
+  settings.Skill = 0.95;
+  settings.SaveAtHeight = saveAt;
+  settings.ComposeFrames = false;
+  THeadlessDriver driver(t, settings);
+  TRecorded r;
+  r.MusicLoops = t.Game->LoopList.Count();
+  r.Result = driver.PlayGame();
+  EXPECT_TRUE(r.Result.Finished);
+  EXPECT_EQ(driver.Games.size(), 1u);
+  if (!driver.Games.empty()) r.Replay = driver.Games.front();
+  return r;
+}
+
+TEST(ReplayPlayer, RecordedGamesReplayToTheirFigures) {
+  struct TCase {
+    const char* Name;
+    TPlayStyle Style;
+    uint32_t Seed;
+    int SaveAt;
+  };
+  const TCase cases[] = {
+      {"easy, specials, saves spent", {false, true, 1, 20, 2}, 23, 12},
+      {"hard with prefill", {false, true, 3, 30, 4}, 5, 0},
+      {"classic style", {true, false, 0, 0, 2}, 7, 0},
+  };
+  const std::string empty = MakeTempFolder();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRecorded rec = Record(c.Style, c.Seed, c.SaveAt);
+    EXPECT_EQ(rec.Replay.Result.Score, rec.Result.Score);
+    EXPECT_EQ(rec.Replay.Result.Rows, rec.Result.Lines);
+    EXPECT_GT(rec.Result.Score, 0);
+    TReplayResult played;
+    std::string error;
+    EXPECT_TRUE(PlayReplayHeadless(rec.Replay, empty, played, error)) << error;
+    EXPECT_EQ(played, rec.Replay.Result);
+  }
+  RemoveTree(empty);
+}
+
+// The recording's folder has music loops (whose choice draws random numbers) and a skin of other
+// rectangles; the folder it is checked in has neither.
+TEST(ReplayPlayer, AgreesInAFolderWhoseSkinsAndMusicDiffer) {
+  const std::string data = GameDataFolder();
+  if (!FolderExists(data + "Music") || !FolderExists(data + "Skins/HighContrast"))
+    GTEST_SKIP() << "the built game folder has no music or no second skin";
+  const std::string rich = MakeTempFolder();
+  std::error_code ec;
+  std::filesystem::create_directory_symlink(data + "Skins", rich + "Skins", ec);
+  std::filesystem::create_directory_symlink(data + "Music", rich + "Music", ec);
+  std::filesystem::create_directory_symlink(data + "Sounds", rich + "Sounds", ec);
+  const std::string bare = MakeTempFolder();
+  const TRecorded rec = Record({false, false, 1, 0, 0}, 101, 0, rich, "HighContrast");
+  // The game stepped up its speed, so the music changed during it, among several loops.
+  ASSERT_GE(rec.Result.Lines, 10);
+  ASSERT_GT(rec.MusicLoops, 1);
+  EXPECT_EQ(rec.Replay.Geometry.Well.Top, 8);
+  TReplayResult played;
+  std::string error;
+  EXPECT_TRUE(PlayReplayHeadless(rec.Replay, bare, played, error)) << error;
+  EXPECT_EQ(played, rec.Replay.Result);
+  RemoveTree(rich);
+  RemoveTree(bare);
+}
+
+TEST(ReplayPlayer, AChangedInputEndsElsewhere) {
+  TRecorded rec = Record({false, true, 2, 20, 1}, 11, 0);
+  for (TReplayEvent& e : rec.Replay.Events)
+    if (e.Kind == TReplayEventKind::Tick && e.States.Left) {
+      e.States.Left = false;
+      e.States.Right = true;
+      break;
+    }
+  TReplayResult played;
+  std::string error;
+  PlayReplayHeadless(rec.Replay, "", played, error);
+  EXPECT_NE(played, rec.Replay.Result);
+}
+
+// A game with boxes: F3 opened mid-game and confirmed with other choices, the abort question answered
+// No; then F4 and Yes ends it. Both boxes ran ticks while they were open.
+TEST(ReplayPlayer, BoxesAnsweredDuringTheGameReplay) {
+  TTestGame t("", 4242);
+  t.Start();
+  ConfigureStyle(*t.Game, {false, true, 2, 20, 1});
+  TGame& g = *t.Game;
+  int boxTicks = 0;
+  t.Dialogs.OnEditOptions = [&](TConfigForm& form) {
+    for (int i = 0; i < 7; ++i, ++boxTicks) t.Recorder.Tick(g, 3);
+    form.cmbSkin.SetText("HighContrast");
+    form.trkPrefill.SetPosition(5);
+    return true;
+  };
+  t.Dialogs.ConfirmAnswers = {false, true};
+  TDriverSettings settings;
+  settings.Seed = 8;
+  settings.ComposeFrames = false;
+  THeadlessDriver driver(t, settings);
+  const std::vector<TReplay>& games = driver.Games;
+  driver.QueueKeyUp(113);
+  for (int i = 0; i < 600 || (g.GameState != TGameState::PieceInPlay && i < 2000); ++i) driver.Step();
+  ASSERT_EQ(g.GameState, TGameState::PieceInPlay);
+  const TRect wellBefore = g.WellRect;
+  t.Recorder.KeyUp(g, 114);
+  ASSERT_EQ(t.Dialogs.Questions.size(), 1u);
+  EXPECT_EQ(g.ConfiguredOptions.PrefillPercent, 50);
+  for (int i = 0; i < 900 || (g.GameState != TGameState::PieceInPlay && i < 2000); ++i) driver.Step();
+  ASSERT_EQ(g.GameState, TGameState::PieceInPlay);
+  t.Recorder.KeyUp(g, 115);
+  for (int i = 0; i < 5000 && games.empty(); ++i) driver.Step();
+  EXPECT_EQ(t.Dialogs.Questions.size(), 2u);
+  ASSERT_EQ(games.size(), 1u);
+  const TReplay& r = games.front();
+  int answers = 0;
+  bool geometry = false;
+  for (const TReplayEvent& e : r.Events) {
+    answers += e.Kind == TReplayEventKind::Confirm || e.Kind == TReplayEventKind::Options;
+    geometry = geometry || e.Kind == TReplayEventKind::Geometry;
+  }
+  EXPECT_EQ(answers, 3);
+  EXPECT_EQ(geometry, g.WellRect != wellBefore);
+  TReplay fromFile;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(FormatReplay(r), fromFile, error)) << error;
+  const std::string bare = MakeTempFolder();
+  TReplayResult played;
+  EXPECT_TRUE(PlayReplayHeadless(fromFile, bare, played, error)) << error;
+  EXPECT_EQ(played, r.Result);
+  EXPECT_GT(r.Result.Score, 0);
+  // Nothing was written where the replay ran.
+  EXPECT_TRUE(std::filesystem::is_empty(bare));
+  RemoveTree(bare);
+}
+
+TEST(ReplayPlayer, VerifyExitStatusSaysAgreeDifferOrUnreadable) {
+  const TRecorded rec = Record({false, false, 1, 0, 0}, 3, 0);
+  const std::string folder = MakeTempFolder();
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomic(folder + name, text, error)) << error;
+    return folder + name;
+  };
+  TReplay claimed = rec.Replay;
+  claimed.Result.Score += 1;
+  const std::string good = write("good.gfreplay", FormatReplay(rec.Replay));
+  const std::string boasting = write("claimed.gfreplay", FormatReplay(claimed));
+  const std::string damaged = write("damaged.gfreplay", FormatReplay(rec.Replay).substr(0, 300));
+  EXPECT_EQ(VerifyReplayFile(good, folder), 0);
+  EXPECT_EQ(VerifyReplayFile(boasting, folder), 1);
+  EXPECT_EQ(VerifyReplayFile(damaged, folder), 2);
+  EXPECT_EQ(VerifyReplayFile(folder + "missing.gfreplay", folder), 2);
+  RemoveTree(folder);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The replay file: what a recorded game writes reads back the same, and damaged or foreign files are
+// refused with a message saying where, never half-read.
+#include <gtest/gtest.h>
+
+#include "replay/replay.h"
+#include "support/headless_driver.h"
+
+namespace {
+
+// One real game, recorded by the program's recorder through the headless driver.
+const TReplay& RecordedGame() {
+  static const TReplay replay = [] {
+    TTestGame t("", 777);
+    t.Start();
+    ConfigureStyle(*t.Game, {false, true, 2, 20, 1});
+    TDriverSettings settings;
+    settings.Seed = 3;
+    settings.Skill = 0.7;
+    settings.SaveAtHeight = 12;
+    settings.ComposeFrames = false;
+    THeadlessDriver driver(t, settings);
+    const TGameResult result = driver.PlayGame();
+    EXPECT_TRUE(result.Finished);
+    EXPECT_EQ(driver.Games.size(), 1u);
+    return driver.Games.empty() ? TReplay() : driver.Games.front();
+  }();
+  return replay;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The whole line that starts with prefix, replaced.
+std::string ReplaceLine(std::string text, const std::string& prefix, const std::string& line) {
+  const size_t at = text.find("\n" + prefix);
+  EXPECT_NE(at, std::string::npos) << prefix;
+  if (at == std::string::npos) return text;
+  const size_t end = text.find('\n', at + 1);
+  return text.replace(at + 1, end - at - 1, line);
+}
+
+TEST(ReplayFile, WrittenReplayReadsBackUnchanged) {
+  const TReplay& r = RecordedGame();
+  ASSERT_GT(r.Events.size(), 100u);
+  const std::string text = FormatReplay(r);
+  TReplay back;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text, back, error)) << error;
+  EXPECT_EQ(back.Result, r.Result);
+  EXPECT_EQ(back.Options, r.Options);
+  EXPECT_EQ(back.Geometry, r.Geometry);
+  EXPECT_EQ(back.RandomState, r.RandomState);
+  EXPECT_EQ(back.Events.size(), r.Events.size());
+  EXPECT_EQ(FormatReplay(back), text);
+  // The header is for people: it opens with the format and says what the game was.
+  EXPECT_EQ(text.rfind("glintfall-replay 1\n", 0), 0u);
+  EXPECT_NE(text.find("\nscore " + std::to_string(r.Result.Score) + "\n"), std::string::npos);
+  EXPECT_NE(text.find("\ndifficulty medium\n"), std::string::npos);
+}
+
+TEST(ReplayFile, EveryEventKindAndOddTextsSurviveTheRoundTrip) {
+  TReplay r = RecordedGame();
+  r.Options.Skin = "My Skin 100%";
+  r.Options.SoundSet = "";
+  r.Carried.Bonuses = {{"Chain x3", 150, 2}};
+  r.Carried.PendingScores = {{9, 23, 75}};
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::Options;
+  e.Value = 1;
+  e.Choices = {false, true, 8, 10, "hard", "High Contrast"};
+  r.Events.push_back(e);
+  e = {};
+  e.Kind = TReplayEventKind::Geometry;
+  e.Geometry.Well = {-5, 8, 195, 488};
+  r.Events.push_back(e);
+  for (TReplayEventKind k : {TReplayEventKind::Confirm, TReplayEventKind::Message, TReplayEventKind::Deactivate}) {
+    e = {};
+    e.Kind = k;
+    e.Value = k == TReplayEventKind::Confirm;
+    r.Events.push_back(e);
+  }
+  e = {};
+  e.Value = 7;
+  e.States = {true, false, true, true};
+  r.Events.push_back(e);
+  TReplay back;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(FormatReplay(r), back, error)) << error;
+  EXPECT_EQ(back.Options.Skin, "My Skin 100%");
+  EXPECT_EQ(back.Options.SoundSet, "");
+  ASSERT_EQ(back.Carried.Bonuses.size(), 1u);
+  EXPECT_EQ(back.Carried.Bonuses[0].Name, "Chain x3");
+  EXPECT_EQ(back.Carried.Bonuses[0].Count, 2);
+  ASSERT_EQ(back.Carried.PendingScores.size(), 1u);
+  EXPECT_EQ(back.Carried.PendingScores[0].Row, 23);
+  const size_t n = back.Events.size();
+  ASSERT_EQ(n, r.Events.size());
+  EXPECT_EQ(back.Events[n - 6].Choices, r.Events[n - 6].Choices);
+  EXPECT_EQ(back.Events[n - 5].Geometry, r.Events[n - 5].Geometry);
+  EXPECT_EQ(back.Events[n - 4].Value, 1);
+  EXPECT_EQ(back.Events[n - 2].Kind, TReplayEventKind::Deactivate);
+  const TInputStates& s = back.Events[n - 1].States;
+  EXPECT_TRUE(s.Up && !s.Down && s.Left && s.Right);
+  EXPECT_EQ(back.Events[n - 1].Value, 7);
+}
+
+TEST(ReplayFile, DamagedAndForeignFilesAreRefused) {
+  const std::string good = FormatReplay(RecordedGame());
+  const size_t randomAt = good.find("\nrandom ") + 8;
+  const std::string random = good.substr(randomAt, good.find('\n', randomAt) - randomAt);
+  const std::string lastWordGone = random.substr(0, random.rfind(' '));
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  };
+  const TCase cases[] = {
+      {"empty", ""},
+      {"foreign text", "[Skin]\nGameZoneBox=1,2,3,4\n"},
+      {"a later format", Replace(good, "glintfall-replay 1", "glintfall-replay 2")},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"no end line", Replace(good, "\nend\n", "\n")},
+      {"text after the end", good + "3\n"},
+      {"header line missing", Replace(good, "\nscore ", "\nscored ")},
+      {"header line twice", Replace(good, "\nrows ", "\nrows 1\nrows ")},
+      {"option missing", Replace(good, "\noption.GroupSize ", "\nGroupSize ")},
+      {"group size out of range", Replace(good, "\noption.GroupSize 8\n", "\noption.GroupSize 0\n")},
+      {"saves beyond the save row", ReplaceLine(good, "option.MaxSaves ", "option.MaxSaves 11")},
+      {"no shape can be dealt", ReplaceLine(good, "option.ShapeWeights ", "option.ShapeWeights 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0")},
+      {"a shape weight missing", ReplaceLine(good, "option.ShapeWeights ", "option.ShapeWeights 1,1,1")},
+      {"random word too wide", ReplaceLine(good, "random ", "random 4294967296 " + lastWordGone.substr(lastWordGone.find(' ') + 1) + " 1")},
+      {"random state short", ReplaceLine(good, "random ", "random " + lastWordGone)},
+      {"well turned inside out", Replace(good, "\nwell 100 0 300 480\n", "\nwell 300 0 100 480\n")},
+      {"well far off", Replace(good, "\nwell 100 0 300 480\n", "\nwell 100 0 300 48000000\n")},
+      {"zero lag", Replace(good, "\nevents\n", "\nevents\n0\n")},
+      {"unknown state flag", Replace(good, "\nevents\n", "\nevents\n3X\n")},
+      {"flags out of order", Replace(good, "\nevents\n", "\nevents\n3RU\n")},
+      {"key code too big", Replace(good, "\nevents\n", "\nevents\nk70000\n")},
+      {"box answer not 0 or 1", Replace(good, "\nevents\n", "\nevents\nc2\n")},
+      {"broken escape", Replace(good, "\nevents\n", "\nevents\no1 1 0 0 0 Easy %4\n")},
+      {"no events", good.substr(0, good.find("\nevents\n") + 8) + "end\n"},
+      {"game starts with a box answer", Replace(good, "\nevents\n", "\nevents\nc1\n")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TReplay r;
+    r.Result.Score = -12345;
+    std::string error;
+    EXPECT_FALSE(ParseReplay(c.Text, r, error));
+    EXPECT_FALSE(error.empty());
+    // A refused file leaves the record as it was.
+    EXPECT_EQ(r.Result.Score, -12345);
+  }
+  // And the untouched text still reads, so each case above failed for its own damage.
+  TReplay r;
+  std::string error;
+  EXPECT_TRUE(ParseReplay(good, r, error)) << error;
+}
+
+TEST(ReplayFile, MessageNamesTheLineThatIsWrong) {
+  std::string text = FormatReplay(RecordedGame());
+  const size_t events = text.find("\nevents\n");
+  int line = 1;
+  for (size_t i = 0; i < events + 1; ++i) line += text[i] == '\n';
+  text.insert(events + 8, "4Q\n");
+  TReplay r;
+  std::string error;
+  ASSERT_FALSE(ParseReplay(text, r, error));
+  EXPECT_NE(error.find("line " + std::to_string(line + 1) + ":"), std::string::npos) << error;
+  EXPECT_NE(error.find("4Q"), std::string::npos) << error;
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// The replays folder: telling file names, the retention rule (the last games and the best of each
+// difficulty), and files of other names left alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "replay/replay_store.h"
+#include "support/support.h"
+
+namespace {
+
+std::string Name(int day, const char* difficulty, int score) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "2026-01-%02d_10-00-00_%s_%d.gfreplay", day, difficulty, score);
+  return buf;
+}
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+TEST(ReplayStore, FileNameSaysDateDifficultyAndScore) {
+  TReplay r;
+  r.Date = "2026-12-15 18:30:05";
+  r.Result.Score = 12345;
+  const struct {
+    int Difficulty;
+    const char* Name;
+  } cases[] = {{1, "2026-12-15_18-30-05_easy_12345.gfreplay"},
+               {2, "2026-12-15_18-30-05_medium_12345.gfreplay"},
+               {3, "2026-12-15_18-30-05_hard_12345.gfreplay"},
+               {0, "2026-12-15_18-30-05_classic_12345.gfreplay"}};
+  for (const auto& c : cases) {
+    r.Difficulty = c.Difficulty;
+    EXPECT_EQ(ReplayFileName(r), c.Name);
+  }
+}
+
+TEST(ReplayStore, KeepsTheLastTwentyAndTheBestOfEachDifficulty) {
+  std::vector<std::string> names;
+  // Thirty medium games on days 1..30 with scores that fall, so the best is the oldest; one easy game
+  // and one classic game early on; a hard game whose best is its second.
+  for (int day = 1; day <= 30; ++day) names.push_back(Name(day, "medium", 1000 - day));
+  names.push_back(Name(2, "easy", 5));
+  names.push_back(Name(3, "classic", 7));
+  names.push_back(Name(4, "hard", 10));
+  names.push_back(Name(5, "hard", 90));
+  names.push_back("my best game.gfreplay");
+  names.push_back("2026-01-01_10-00-00_nightmare_1.gfreplay");
+  const std::vector<std::string> drop = ReplaysToDrop(names);
+  // 34 of this program's names, the 20 newest kept; of the 14 older ones the best medium (day 1), the
+  // only easy, the only classic and the best hard stay.
+  EXPECT_EQ(drop.size(), 10u);
+  for (const char* kept : {"medium_999", "easy_5", "classic_7", "hard_90"})
+    EXPECT_FALSE(std::any_of(drop.begin(), drop.end(), [&](const std::string& n) { return n.find(kept) != std::string::npos; }))
+        << kept;
+  EXPECT_TRUE(Contains(drop, Name(4, "hard", 10)));
+  EXPECT_TRUE(Contains(drop, Name(2, "medium", 998)));
+  for (int day = 11; day <= 30; ++day) EXPECT_FALSE(Contains(drop, Name(day, "medium", 1000 - day))) << day;
+  EXPECT_FALSE(Contains(drop, "my best game.gfreplay"));
+  EXPECT_FALSE(Contains(drop, "2026-01-01_10-00-00_nightmare_1.gfreplay"));
+}
+
+TEST(ReplayStore, FewGamesAreAllKept) { EXPECT_TRUE(ReplaysToDrop({Name(1, "easy", 1), Name(2, "easy", 2)}).empty()); }
+
+TEST(ReplayStore, SavingPrunesTheFolderAndFindsTheLatest) {
+  const std::string folder = MakeTempFolder() + "replays/";
+  TReplay r;
+  r.Difficulty = 2;
+  std::string path, error;
+  for (int day = 1; day <= 22; ++day) {
+    char date[40];
+    std::snprintf(date, sizeof date, "2026-02-%02d 09:00:00", day);
+    r.Date = date;
+    r.Result.Score = day == 1 ? 100000 : day;
+    ASSERT_TRUE(SaveReplay(folder, r, path, error)) << error;
+    EXPECT_TRUE(FileExists(path));
+  }
+  // The same second twice keeps both.
+  std::string second;
+  ASSERT_TRUE(SaveReplay(folder, r, second, error)) << error;
+  EXPECT_NE(second, path);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.path().extension() == ".gfreplay";
+  EXPECT_EQ(files, 21);  // the twenty newest and the best, day 1
+  EXPECT_TRUE(FileExists(folder + "2026-02-01_09-00-00_medium_100000.gfreplay"));
+  EXPECT_FALSE(FileExists(folder + "2026-02-02_09-00-00_medium_2.gfreplay"));
+  EXPECT_FALSE(FileExists(folder + "2026-02-03_09-00-00_medium_3.gfreplay"));
+  EXPECT_TRUE(FileExists(folder + "2026-02-04_09-00-00_medium_4.gfreplay"));
+  EXPECT_EQ(LatestReplay(folder), second);
+  RemoveTree(folder.substr(0, folder.size() - 8));
+}
+
+} // namespace
