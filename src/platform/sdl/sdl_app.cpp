@@ -196,15 +196,20 @@ void TSdlApp::SetActive(bool on) {
 }
 
 void TSdlApp::DispatchKey(const SDL_Event& event) {
-  if (event.type == SDL_TEXTINPUT) {
-    // Typed characters; only the plain ones mean anything to the game.
-    for (const char* c = event.text.text; *c && !Game->WantClose; ++c)
-      if (*c >= 32 && *c < 127) Guarded([this, c] { Game->FormKeyPress(*c); });
+  const TCommandTable& table = Input.CommandTable();
+  if (event.type == SDL_KEYDOWN) {
+    // Held down, a command key repeats as a typed letter would.
+    if (const std::optional<TCommand> command = table.CommandForKey(VirtualKeyFromSdl(event.key.keysym.sym))) {
+      Guarded([this, command] { Game->RunCommand(*command); });
+      return;
+    }
+    const char control = ControlCharFromSdl(event.key.keysym.sym);
+    if (control && !event.key.repeat) Guarded([this, control] { Game->FormKeyPress(control); });
     return;
   }
-  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-    const char control = ControlCharFromSdl(event.key.keysym.sym);
-    if (control) Guarded([this, control] { Game->FormKeyPress(control); });
+  if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+    if (const std::optional<TCommand> command = table.CommandForButton(static_cast<TButtonCode>(event.cbutton.button)))
+      Guarded([this, command] { Game->RunCommand(*command); });
     return;
   }
   if (event.type == SDL_KEYUP) {
