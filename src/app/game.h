@@ -152,6 +152,8 @@ public:
   void BuildIdleBackdrop();
   void ShowHighScores();
   void ShowHelp();
+  // The key texts of the help panel's pause, sound and music rows.
+  std::array<std::string, 3> HelpKeys() const;
   static std::string UnscrambleText(const std::string& stored);
   static std::string ScrambleText(const std::string& plain);
 
