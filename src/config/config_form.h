@@ -71,7 +71,7 @@ public:
   TButton btncancel{"btncancel", {152, 368, 51, 25}, nullptr};
   // Opens the controls and sound dialog over this one; outside the tab order, which stays the
   // classic dialog's.
-  TButton btnControls{"btnControls", {8, 368, 75, 25}, nullptr};
+  TButton btnControls{"btnControls", {72, 368, 75, 25}, nullptr};
   // What "Controls..." opens. The view runs it between two of its frames (TakeControlsRequest), never
   // from inside the click, so the second dialog gets a loop of its own.
   std::function<void()> OnControls;

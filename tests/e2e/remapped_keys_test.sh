@@ -55,16 +55,18 @@ xdotool key F1
 sleep 1
 import -window root -crop "$area" +repage "$shots/remapped-help.png"
 
-# F3, then "Controls..." (8, 368, 75 x 25 in the configuration dialog's client area, which starts
+# F3, then "Controls..." (72, 368, 75 x 25 in the configuration dialog's client area, which starts
 # 4 + 23 pixels into the 281 x 427 dialog centred on the 400 x 600 window).
 client_x=$(( (400 - 281) / 2 + 4 ))
 client_y=$(( (600 - 427) / 2 + 23 ))
 xdotool key F3
 sleep 1
-xdotool mousemove --window "$wid" $((client_x + 8 + 37)) $((client_y + 368 + 12)) click 1
+xdotool mousemove --window "$wid" $((client_x + 72 + 37)) $((client_y + 368 + 12)) click 1
 sleep 1
 import -window root -crop "$area" +repage "$shots/remapped-controls-dialog.png"
-# The controls dialog at this scale: pause's second key slot, then Z; then its OK.
+# The controls dialog at scale 1 (its rows follow the font, so these places were read off a screenshot
+# of this test): pause's second key slot, then Z; then its OK.
+SLOT_X=200 SLOT_Y=282 OK_X=348 OK_Y=485
 xdotool mousemove --window "$wid" "$SLOT_X" "$SLOT_Y" click 1
 sleep 0.5
 xdotool key z

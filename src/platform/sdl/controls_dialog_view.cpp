@@ -14,9 +14,12 @@
 
 namespace {
 
-constexpr float DialogWidth = 384.0f;
+constexpr float DialogWidth = 388.0f;
 constexpr float NameWidth = 92.0f;  // the commands' column
 constexpr float SlotWidth = 64.0f;
+// Nine rows of five columns must fit the 400 x 600 picture: smaller text and tighter spacing than the
+// other boxes.
+constexpr float TextPixels = 14.0f;
 constexpr float BottomButtonWidth = 70.0f;
 const ImVec4 CaptionColor(1.00f, 0.84f, 0.40f, 1.00f);
 const ImVec4 NoteColor(1.00f, 0.70f, 0.35f, 1.00f);
@@ -70,6 +73,9 @@ void TControlsDialogView::DrawOverlay() {
   ImVec4 background = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
   background.w = 1.0f;
   ImGui::PushStyleColor(ImGuiCol_WindowBg, background);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(10 * s), std::round(8 * s)));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(std::round(4 * s), std::round(3 * s)));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(std::round(6 * s), std::round(5 * s)));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize;
   ImGui::Begin("##controls", nullptr, flags);
@@ -78,6 +84,7 @@ void TControlsDialogView::DrawOverlay() {
   ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - captionWidth) * 0.5f));
   ImGui::TextColored(CaptionColor, "%s", Form.Caption.c_str());
   ImGui::PopFont();
+  ImGui::SetWindowFontScale(TextPixels * s / ImGui::GetFont()->FontSize);
   ImGui::Separator();
   // Keys first: a key that completes a capture must not also press a button of the dialog.
   HandleCapture();
@@ -95,6 +102,7 @@ void TControlsDialogView::DrawOverlay() {
   const ImVec2 p = ImGui::GetWindowPos(), z = ImGui::GetWindowSize();
   Dialog = SDL_Rect{static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(z.x), static_cast<int>(z.y)};
   ImGui::End();
+  ImGui::PopStyleVar(3);
   ImGui::PopStyleColor();
   Layer.Render();
   ++Frames;
@@ -139,6 +147,10 @@ void TControlsDialogView::DrawTable(float s) {
       std::string text = Form.SlotText(command, slot);
       if (capturing) text = slot == TControlsForm::ButtonSlot ? "Press..." : "Key...";
       if (text.empty()) text = "-";
+      // A long key name gives way to its short form rather than being cut.
+      if (!capturing && slot < TControlsForm::ButtonSlot &&
+          ImGui::CalcTextSize(text.c_str()).x > SlotWidth * s - 2 * ImGui::GetStyle().FramePadding.x)
+        text = KeyShortName(Form.Table().Binding(command).Keys[static_cast<size_t>(slot)]);
       if (ImGui::Button((text + "##slot").c_str(), ImVec2(SlotWidth * s, 0))) Form.StartCapture(command, slot);
       if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
         Form.CancelCapture();
@@ -154,14 +166,15 @@ void TControlsDialogView::DrawTable(float s) {
 
 void TControlsDialogView::DrawVolumes(float s) {
   int effects = Form.Volume().Effects, music = Form.Volume().Music;
+  ImGui::TextDisabled("Volume");
   const float sliderWidth = ImGui::GetContentRegionAvail().x - NameWidth * s;
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted("Effects volume");
+  ImGui::TextUnformatted("Effects");
   ImGui::SameLine(NameWidth * s);
   ImGui::SetNextItemWidth(sliderWidth);
   if (ImGui::SliderInt("##effects", &effects, 0, 100, "%d %%")) Form.SetEffectsVolume(effects);
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted("Music volume");
+  ImGui::TextUnformatted("Music");
   ImGui::SameLine(NameWidth * s);
   ImGui::SetNextItemWidth(sliderWidth);
   if (ImGui::SliderInt("##music", &music, 0, 100, "%d %%")) Form.SetMusicVolume(music);
