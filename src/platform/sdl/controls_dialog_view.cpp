@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr float DialogWidth = 388.0f;
-constexpr float NameWidth = 92.0f;  // the commands' column
-constexpr float SlotWidth = 64.0f;
+constexpr float DialogWidth = 392.0f;
+constexpr float NameWidth = 90.0f;  // the commands' column
+constexpr float SlotWidth = 66.0f;
 // Nine rows of five columns must fit the 400 x 600 picture: smaller text and tighter spacing than the
 // other boxes.
 constexpr float TextPixels = 14.0f;
@@ -149,7 +149,7 @@ void TControlsDialogView::DrawTable(float s) {
       if (text.empty()) text = "-";
       // A long key name gives way to its short form rather than being cut.
       if (!capturing && slot < TControlsForm::ButtonSlot &&
-          ImGui::CalcTextSize(text.c_str()).x > SlotWidth * s - 2 * ImGui::GetStyle().FramePadding.x)
+          ImGui::CalcTextSize(text.c_str()).x > SlotWidth * s - 2 * ImGui::GetStyle().FramePadding.x - 2 * s)
         text = KeyShortName(Form.Table().Binding(command).Keys[static_cast<size_t>(slot)]);
       if (ImGui::Button((text + "##slot").c_str(), ImVec2(SlotWidth * s, 0))) Form.StartCapture(command, slot);
       if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
