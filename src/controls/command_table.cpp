@@ -189,7 +189,12 @@ std::string CommandFileKey(TCommand c) { return Commands[static_cast<size_t>(c)]
 
 std::string KeyName(TKeyCode key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-  if (key >= VkF1 && key <= VkF24) return "F" + std::to_string(key - VkF1 + 1);
+  if (key >= VkF1 && key <= VkF24) {
+    // Appended rather than "F" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on a literal + string.
+    std::string name = "F";
+    name += std::to_string(key - VkF1 + 1);
+    return name;
+  }
   const TKeyInfo* named = FindNamed(key);
   return named ? named->Name : "";
 }
