@@ -31,6 +31,18 @@ SDL_Rect ItemRect() {
   return SDL_Rect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y)};
 }
 
+// What a slot's button shows: its key or button, a dash when empty, a prompt while capturing.
+std::string SlotLabel(const TControlsForm& form, TCommand command, int slot, float s) {
+  if (form.CapturingSlot(command, slot)) return slot == TControlsForm::ButtonSlot ? "Press..." : "Key...";
+  const std::string text = form.SlotText(command, slot);
+  if (text.empty()) return std::string(1, '-');
+  // A long key name gives way to its short form rather than being cut.
+  if (slot < TControlsForm::ButtonSlot &&
+      ImGui::CalcTextSize(text.c_str()).x > SlotWidth * s - 2 * ImGui::GetStyle().FramePadding.x - 2 * s)
+    return KeyShortName(form.Table().Binding(command).Keys[static_cast<size_t>(slot)]);
+  return text;
+}
+
 }  // namespace
 
 TControlsDialogView::TControlsDialogView(TControlsForm& form, TImGuiLayer& layer, TSdlDisplay& display)
@@ -144,13 +156,7 @@ void TControlsDialogView::DrawTable(float s) {
       ImGui::PushID(slot);
       const bool capturing = Form.CapturingSlot(command, slot);
       if (capturing) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-      std::string text = Form.SlotText(command, slot);
-      if (capturing) text = slot == TControlsForm::ButtonSlot ? "Press..." : "Key...";
-      if (text.empty()) text = "-";
-      // A long key name gives way to its short form rather than being cut.
-      if (!capturing && slot < TControlsForm::ButtonSlot &&
-          ImGui::CalcTextSize(text.c_str()).x > SlotWidth * s - 2 * ImGui::GetStyle().FramePadding.x - 2 * s)
-        text = KeyShortName(Form.Table().Binding(command).Keys[static_cast<size_t>(slot)]);
+      const std::string text = SlotLabel(Form, command, slot, s);
       if (ImGui::Button((text + "##slot").c_str(), ImVec2(SlotWidth * s, 0))) Form.StartCapture(command, slot);
       if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
         Form.CancelCapture();
