@@ -65,10 +65,26 @@ void TGame::ShowHighScores() {
   AttractTimer = 1000;
 }
 
+std::array<std::string, 3> TGame::HelpKeys() const {
+  const TCommandTable defaults = TCommandTable::Defaults();
+  std::array<std::string, 3> keys;
+  const TCommand shown[3] = {TCommand::Pause, TCommand::Sound, TCommand::Music};
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const TCommandBinding& mine = Commands.Binding(shown[i]);
+    // A row keeps its classic text until the player changes that command's keys; then it shows the
+    // first of them, or a dash for a command left without any.
+    if (mine.Keys == defaults.Binding(shown[i]).Keys)
+      keys[i] = KeyShortName(mine.Keys[0]);
+    else
+      keys[i] = mine.Keys[0] ? KeyShortName(mine.Keys[0]) : "-";
+  }
+  return keys;
+}
+
 void TGame::ShowHelp() {
   KillImageSprites();
   BuildIdleBackdrop();
-  if (!Backdrop.Empty()) DrawKeyHelp(Backdrop, WellRect, Image("texton"));
+  if (!Backdrop.Empty()) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
   AttractTimer = 1000;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/game_options.h"
+#include "controls/command_table.h"
 #include "platform/frame_timer.h"
 #include "platform/image_list.h"
 #include "platform/interfaces.h"
@@ -133,6 +134,17 @@ public:
   void Resume();
   void OpenConfiguration();
 
+  // ---- the player's keys, buttons and volumes (app/keys.cpp) ----
+  TCommandTable Commands = TCommandTable::Defaults();
+  TVolume Volume;
+  // Start-up: the table and the volumes from the configuration file, handed to input and sound.
+  void LoadControls();
+  // A command that acts once per press: spend a save, pause, sound, music, frame rate. The steering
+  // commands reach the piece through the input states instead, and do nothing here.
+  void RunCommand(TCommand command);
+  // The configuration dialog's "Controls..." button.
+  void OpenControls();
+
   // ---- screen composition and HUD (app/draw_frame.cpp) ----
   bool IdleBackdropBuilt = false;
   bool GameBackdropBuilt = false;
@@ -143,6 +155,8 @@ public:
   void BuildIdleBackdrop();
   void ShowHighScores();
   void ShowHelp();
+  // The key texts of the help panel's pause, sound and music rows.
+  std::array<std::string, 3> HelpKeys() const;
   static std::string UnscrambleText(const std::string& stored);
   static std::string ScrambleText(const std::string& plain);
 

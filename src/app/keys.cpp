@@ -3,6 +3,8 @@
 #include "app/game.h"
 #include "app/game_error.h"
 #include "config/config_form.h"
+#include "controls/controls_form.h"
+#include "platform/ini_file.h"
 
 namespace {
 constexpr uint16_t VK_F1 = 112, VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F5 = 116, VK_F10 = 121;
@@ -25,30 +27,56 @@ void TGame::Resume() {
 void TGame::FormKeyPress(char key) {
   switch (key) {
     case 27: Shutdown(); break;
-    case 'f': case 'F': ShowFps = !ShowFps; break;
-    case 'p': case 'P':
+    case 'f': case 'F': RunCommand(TCommand::FrameRate); break;
+    case 'p': case 'P': RunCommand(TCommand::Pause); break;
+    case 's': case 'S': RunCommand(TCommand::Sound); break;
+    case 'm': case 'M': RunCommand(TCommand::Music); break;
+    case ' ': RunCommand(TCommand::SpendSave); break;
+    default: break;
+  }
+}
+
+void TGame::RunCommand(TCommand command) {
+  switch (command) {
+    case TCommand::FrameRate: ShowFps = !ShowFps; break;
+    case TCommand::Pause:
       if (Paused)
         Resume();
       else
         Pause();
       break;
-    case 's': case 'S': ConfiguredOptions.SoundOn = !ConfiguredOptions.SoundOn; break;
-    case 'm': case 'M':
+    case TCommand::Sound: ConfiguredOptions.SoundOn = !ConfiguredOptions.SoundOn; break;
+    case TCommand::Music:
       ConfiguredOptions.MusicOn = !ConfiguredOptions.MusicOn;
       if (MusicPlaying)
         StopMusic();
       else
         StartMusic();
       break;
-    case ' ': UseSave(); break;
+    case TCommand::SpendSave: UseSave(); break;
     default: break;
   }
+}
+
+void TGame::LoadControls() {
+  const TIniFile ini(ConfigFileName());
+  Commands = ReadCommandTable(ini);
+  Volume = ReadVolume(ini);
+  Platform.Input.SetCommands(Commands);
+  Platform.Sound.SetVolume(Volume.Effects, Volume.Music);
+}
+
+void TGame::OpenControls() {
+  TControlsForm form(ConfigFileName(), Commands, Volume);
+  form.OnVolume = [this](const TVolume& v) { Platform.Sound.SetVolume(v.Effects, v.Music); };
+  if (form.Edit(Commands, Volume, Platform.Dialogs)) Platform.Input.SetCommands(Commands);
 }
 
 void TGame::OpenConfiguration() {
   Pause();
   try {
     TConfigForm form(KeepUserFiles ? std::string() : ConfigFileName(), Random, AppFolder);
+    form.OnControls = [this] { OpenControls(); };
     if (form.EditOptions(ConfiguredOptions, Platform.Dialogs)) {
       if (GameState != TGameState::Idle && Platform.Dialogs.Confirm(AbortQuestion)) AbortGame();
       LoadSkin(ConfiguredOptions.Skin);

@@ -53,6 +53,7 @@ void TGame::FormCreate() {
   HighlightRank = -1;
   Pause();
   LoadBuiltinImages();
+  LoadControls();
   // An error in one of the loading steps ends start-up there, as the error box reports; the game still runs.
   try {
     LoadOptions(ConfiguredOptions, ConfigFileName(), Random);

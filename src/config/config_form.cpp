@@ -25,6 +25,7 @@ TConfigForm::TConfigForm(std::string configPath, TRandom& random, std::string ap
   btnok.Caption = "OK";
   btnok.Default = true;
   btncancel.Caption = "Cancel";
+  btnControls.Caption = "Controls...";
 
   // The layout leaves the colours box unchecked, and so the two boxes that depend on it disabled.
   chkSpecialBlocks.Enabled = false;
@@ -38,17 +39,24 @@ TConfigForm::TConfigForm(std::string configPath, TRandom& random, std::string ap
   btnVantorB.OnClick = [this] { btnVantorBClick(); };
   btnok.OnClick = [this] { ModalResult = TModalResult::Ok; };
   btncancel.OnClick = [this] { ModalResult = TModalResult::Cancel; };
+  btnControls.OnClick = [this] { ControlsRequested = static_cast<bool>(OnControls); };
 }
 
 std::vector<TControl*> TConfigForm::Controls() {
   return {&grppresets, &btnNormal,    &btnVantorA,  &btnVantorB,  &grpGamePlay, &chkColors,     &chkSpecialBlocks,
           &lblDiff,    &cmbDifficulty, &lblPrefillc, &trkPrefill,  &lblPrefill,  &lblspeed,      &trkStartSpeed,
-          &lblStartSpeed, &grpDisplay, &lblSkin,     &cmbSkin,     &btnok,       &btncancel};
+          &lblStartSpeed, &grpDisplay, &lblSkin,     &cmbSkin,     &btnok,       &btncancel, &btnControls};
 }
 
 std::vector<TControl*> TConfigForm::TabOrder() {
   return {&chkColors, &chkSpecialBlocks, &cmbDifficulty, &trkPrefill, &trkStartSpeed, &cmbSkin,
           &btnok,     &btncancel,        &btnNormal,     &btnVantorA, &btnVantorB};
+}
+
+bool TConfigForm::TakeControlsRequest() {
+  const bool requested = ControlsRequested;
+  ControlsRequested = false;
+  return requested;
 }
 
 void TConfigForm::chkColorsClick() {

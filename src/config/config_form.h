@@ -1,6 +1,7 @@
 // TConfigForm: the configuration dialog's model, free of any toolkit: its controls with their places and
 // states, their handlers and the three presets, EditOptions and the choices handed to StoreOptions.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,16 @@ public:
   TComboBox cmbSkin{"cmbSkin", {117, 21, 129, 21}, &grpDisplay};
   TButton btnok{"btnok", {208, 368, 51, 25}, nullptr};
   TButton btncancel{"btncancel", {152, 368, 51, 25}, nullptr};
+  // Opens the controls and sound dialog over this one; outside the tab order, which stays the
+  // classic dialog's.
+  TButton btnControls{"btnControls", {72, 368, 75, 25}, nullptr};
+  // What "Controls..." opens. The view runs it between two of its frames (TakeControlsRequest), never
+  // from inside the click, so the second dialog gets a loop of its own.
+  std::function<void()> OnControls;
+  bool TakeControlsRequest();
 
 private:
+  bool ControlsRequested = false;
   void FillSkinList(const std::string& skin);
 
   std::string ConfigPath;

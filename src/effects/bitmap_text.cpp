@@ -86,13 +86,18 @@ constexpr int LongestDescription() {
 
 } // namespace
 
-void DrawKeyHelp(TSurface& surface, const TRect& box, const TPictureItem& font) {
+void DrawKeyHelp(TSurface& surface, const TRect& box, const TPictureItem& font,
+                 const std::array<std::string, 3>& commandKeys) {
   const int cw = CharWidth(font), ch = CharHeight(font);
   const int x = box.Right - (LongestDescription() + 2) * cw;
+  // The last rows are the player's commands, whose keys can change.
+  const size_t firstCommandRow = KeyHelp.size() - commandKeys.size();
   for (int k = 1; k <= static_cast<int>(KeyHelp.size()); ++k) {
-    const TKeyHelpRow& row = KeyHelp[static_cast<size_t>(k - 1)];
+    const size_t index = static_cast<size_t>(k - 1);
+    const TKeyHelpRow& row = KeyHelp[index];
     const int y = RoundEven((k + 1) * 1.5 * ch);
-    DrawTextAligned(surface, x, y, AlignRight, font, std::string(row.Key) + ": ");
+    const std::string key = index >= firstCommandRow ? commandKeys[index - firstCommandRow] : row.Key;
+    DrawTextAligned(surface, x, y, AlignRight, font, key + ": ");
     DrawTextAligned(surface, x, y, AlignLeft, font, row.Description);
   }
 }

@@ -8,6 +8,8 @@
 #include "platform/surface.h"
 
 class TConfigForm;
+class TControlsForm;
+class TCommandTable;
 
 // The four direction states that steer the falling piece, sampled once per tick.
 struct TInputStates {
@@ -47,6 +49,9 @@ public:
   virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) = 0;
   // F3: the configuration dialog on the given form model; true when closed with OK.
   virtual bool EditOptions(TConfigForm& form) = 0;
+  // The configuration dialog's "Controls..." button: the controls and sound dialog; true when closed
+  // with OK. Without one of its own a platform answers Cancel.
+  virtual bool EditControls(TControlsForm& form);
 };
 
 class ISoundOutput {
@@ -62,6 +67,9 @@ public:
   virtual void Play(int handle, bool looping) = 0;
   // Stops every copy of the buffer.
   virtual void Stop(int handle) = 0;
+  // Start-up and the controls dialog's sliders: effects and music volume, 0 to 100 each; heard at
+  // once, also by what already plays. An output without volumes plays everything at full strength.
+  virtual void SetVolume(int effects, int music);
 };
 
 class IInput {
@@ -69,6 +77,8 @@ public:
   virtual ~IInput() = default;
   // Frame tick, step 5: samples keyboard and joysticks into the direction states.
   virtual void Update(TInputStates& states) = 0;
+  // Start-up and the controls dialog's OK: which keys and buttons steer the piece from now on.
+  virtual void SetCommands(const TCommandTable& table);
 };
 
 class IClock {

@@ -41,6 +41,9 @@ public:
   bool Confirm(const std::string& text) override;
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   bool EditOptions(TConfigForm& form) override;
+  // Keys and volumes change nothing a replay plays back (it holds commands, not keys), so the box
+  // is shown and not recorded.
+  bool EditControls(TControlsForm& form) override { return Shown.EditControls(form); }
 
 private:
   IDialogs& Shown;

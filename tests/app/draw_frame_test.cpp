@@ -329,6 +329,36 @@ TEST_F(Frame, TheHelpScreenIsDrawnIntoTheBackdrop) {
   EXPECT_EQ(Read(104 - 5 * 14, 51, 5), AsDrawn("Esc: "));
 }
 
+// The command rows (pause at y 230, sound 255, music 280) show the player's own first key where the
+// keys differ from the classic ones, and the classic text where they do not.
+TEST_F(Frame, TheHelpScreenShowsThePlayersKeys) {
+  struct TCase {
+    std::array<TKeyCode, 3> Pause, Sound, Music;
+    std::array<const char*, 3> Shown;
+  };
+  const TCommandTable d = TCommandTable::Defaults();
+  const auto keys = [&](TCommand c) { return d.Binding(c).Keys; };
+  const TCase cases[] = {
+      {keys(TCommand::Pause), keys(TCommand::Sound), keys(TCommand::Music), {"P: ", "S: ", "M: "}},
+      {{'Q', 0, 0}, keys(TCommand::Sound), {}, {"Q: ", "S: ", "-: "}},
+      {{'P', 'Q', 0}, {0x68, 0, 0}, {0x20, 0, 0}, {"P: ", "Kp8: ", "Space: "}},
+  };
+  for (const TCase& c : cases) {
+    G.Commands.Binding(TCommand::Pause).Keys = c.Pause;
+    G.Commands.Binding(TCommand::Sound).Keys = c.Sound;
+    G.Commands.Binding(TCommand::Music).Keys = c.Music;
+    G.GameState = TGameState::Idle;
+    G.ShowHelp();
+    G.DrawFrame();
+    const int y[3] = {230, 255, 280};
+    for (size_t row = 0; row < 3; ++row) {
+      const int length = static_cast<int>(std::string(c.Shown[row]).size());
+      EXPECT_EQ(Read(104 - length * 14, y[row], length), AsDrawn(c.Shown[row])) << c.Shown[row];
+    }
+    EXPECT_EQ(Read(104, 230, 5), "Pause");
+  }
+}
+
 TEST_F(Frame, AttractScreensClearTheSprites) {
   auto* m = G.DXSpriteEngine.Add<TImageSprite>(5);
   G.ShowHelp();

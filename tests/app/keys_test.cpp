@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "app/game.h"
+#include "config/config_form.h"
+#include "controls/controls_form.h"
 #include "platform/files.h"
 #include "playfield/block_sprite.h"
 #include "support/support.h"
@@ -174,6 +177,33 @@ TEST_F(Keys, TypedSwitchesWorkInEveryStateAndWhilePaused) {
   }
 }
 
+// The program hands a bound key's command to the game, and to its recording, as the character of the
+// command's default key: each must run the very command it stands for.
+TEST_F(Keys, EachOneShotCommandArrivesAsTheCharacterOfItsDefaultKey) {
+  InState(TGameState::PieceInPlay);
+  const auto look = [this] {
+    return std::tuple(G.ShowFps, G.ConfiguredOptions.SoundOn, G.ConfiguredOptions.MusicOn, G.Paused);
+  };
+  for (int i = 0; i < CommandCount; ++i) {
+    const TCommand c = static_cast<TCommand>(i);
+    const char typed = CommandChar(c);
+    SCOPED_TRACE(CommandName(c));
+    if (c <= TCommand::FastFall) {
+      EXPECT_EQ(typed, 0);  // steering reaches the game as held states
+      continue;
+    }
+    ASSERT_NE(typed, 0);
+    const auto before = look();
+    G.RunCommand(c);
+    const auto byCommand = look();
+    G.RunCommand(c);
+    ASSERT_EQ(look(), before);
+    G.FormKeyPress(typed);
+    EXPECT_EQ(look(), byCommand);
+    G.FormKeyPress(typed);
+  }
+}
+
 TEST_F(Keys, PTogglesThePauseAndTheCaption) {
   InState(TGameState::PieceInPlay);
   G.FormKeyPress('p');
@@ -213,6 +243,78 @@ TEST_F(Keys, EscapeSavesTheTableAndCloses) {
   EXPECT_TRUE(G.HighScores.empty());
   T.Tick(1);  // a tick after closing draws nothing more
   EXPECT_TRUE(G.WantClose);
+}
+
+// The controls dialog opened from the configuration dialog, as the player reaches it: what it
+// captures reaches the input and the game's commands, and its OK is written whatever the
+// configuration dialog is closed with.
+TEST_F(Keys, CapturedKeysReachTheGamesCommands) {
+  T.Dialogs.OnEditOptions = [](TConfigForm& form) {
+    form.btnControls.Click();
+    if (form.TakeControlsRequest()) form.OnControls();
+    return false;  // Cancel the configuration dialog afterwards
+  };
+  T.Dialogs.OnEditControls = [](TControlsForm& form) {
+    form.ClearSlot(TCommand::Pause, 0);
+    form.StartCapture(TCommand::Pause, 0);
+    form.CaptureKey('Q');
+    form.ClearSlot(TCommand::SlideLeft, 0);  // frees H ...
+    form.StartCapture(TCommand::Sound, 0);
+    form.CaptureKey('H');  // ... for the sound switch
+    form.SetMusicVolume(40);
+    return true;
+  };
+  G.FormKeyUp(F3);
+  ASSERT_EQ(T.Dialogs.EditControlsCalls, 1);
+  ASSERT_FALSE(T.Sound.Volumes.empty());
+  EXPECT_EQ(T.Sound.Volumes.back(), std::make_pair(100, 40));
+  const TCommandTable& table = T.Input.Commands;
+  EXPECT_EQ(table, G.Commands);
+  EXPECT_FALSE(table.CommandForKey('P'));
+  EXPECT_FALSE(table.HasKey(TCommand::SlideLeft, 'H'));
+
+  // What the platform does with a pressed key: the command it is bound to, if any.
+  auto press = [&](TKeyCode key) {
+    if (const auto command = table.CommandForKey(key)) G.RunCommand(*command);
+  };
+  InState(TGameState::PieceInPlay);
+  G.Paused = false;
+  press('P');
+  EXPECT_FALSE(G.Paused);
+  press('Q');
+  EXPECT_TRUE(G.Paused);
+  press('Q');
+  EXPECT_FALSE(G.Paused);
+  const bool sound = G.ConfiguredOptions.SoundOn;
+  press('H');
+  EXPECT_NE(G.ConfiguredOptions.SoundOn, sound);
+
+  // The next start reads the same table and volumes back.
+  TTestGame again(T.Folder);
+  again.Start();
+  EXPECT_EQ(again.Game->Commands, G.Commands);
+  EXPECT_EQ(again.Input.Commands, G.Commands);
+  ASSERT_FALSE(again.Sound.Volumes.empty());
+  EXPECT_EQ(again.Sound.Volumes.front(), std::make_pair(100, 40));
+}
+
+TEST_F(Keys, ControlsCancelledChangeNothing) {
+  T.Dialogs.OnEditOptions = [](TConfigForm& form) {
+    form.btnControls.Click();
+    if (form.TakeControlsRequest()) form.OnControls();
+    return false;
+  };
+  T.Dialogs.OnEditControls = [](TControlsForm& form) {
+    form.StartCapture(TCommand::Pause, 1);
+    form.CaptureKey('Q');
+    return false;
+  };
+  const int calls = T.Input.SetCommandsCalls;
+  G.FormKeyUp(F3);
+  EXPECT_EQ(T.Dialogs.EditControlsCalls, 1);
+  EXPECT_EQ(G.Commands, TCommandTable::Defaults());
+  EXPECT_EQ(T.Input.SetCommandsCalls, calls);
+  EXPECT_FALSE(FileExists(G.ConfigFileName()));
 }
 
 } // namespace

@@ -49,7 +49,10 @@ public:
   void FreeBuffer(int handle) override;
   void Play(int handle, bool looping) override;
   void Stop(int handle) override;
+  void SetVolume(int effects, int music) override { Volumes.push_back({effects, music}); }
 
+  // Every SetVolume call, in order: {effects, music}.
+  std::vector<std::pair<int, int>> Volumes;
   struct TBuffer {
     std::string Wave;
     bool Alive = true;
@@ -78,6 +81,10 @@ public:
     return a;
   }
   bool EditOptions(TConfigForm& form) override;
+  bool EditControls(TControlsForm& form) override {
+    ++EditControlsCalls;
+    return OnEditControls ? OnEditControls(form) : false;
+  }
 
   std::vector<std::string> Messages, Questions, InputCaptions, InputPrompts;
   std::deque<bool> ConfirmAnswers;
@@ -85,12 +92,21 @@ public:
   // Called with the form when the configuration dialog opens; returns OK (true) or Cancel.
   std::function<bool(TConfigForm&)> OnEditOptions;
   int EditOptionsCalls = 0;
+  // Called with the form when the controls dialog opens; returns OK (true) or Cancel.
+  std::function<bool(TControlsForm&)> OnEditControls;
+  int EditControlsCalls = 0;
 };
 
 class TSettableInput : public IInput {
 public:
   void Update(TInputStates& states) override { states = States; }
+  void SetCommands(const TCommandTable& table) override {
+    Commands = table;
+    ++SetCommandsCalls;
+  }
   TInputStates States;
+  TCommandTable Commands = TCommandTable::Defaults();
+  int SetCommandsCalls = 0;
 };
 
 class TScriptedClock : public IClock {

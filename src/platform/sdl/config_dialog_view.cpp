@@ -73,6 +73,11 @@ bool TConfigDialogView::Run(const std::function<void()>& step, const std::functi
       if (frameDone) frameDone();
     });
     step();
+    // The controls dialog runs its own loop, between two frames of this one.
+    if (Form.TakeControlsRequest() && Form.OnControls) {
+      Form.OnControls();
+      Layer.ForgetInput();
+    }
   }
   Display.SetOverlay(nullptr);
   if (Form.ModalResult == TModalResult::None) Form.ModalResult = TModalResult::Cancel;

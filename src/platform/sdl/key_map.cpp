@@ -55,3 +55,14 @@ char ControlCharFromSdl(SDL_Keycode key) {
     default: return 0;
   }
 }
+
+std::vector<SDL_Keycode> SdlKeysForVirtual(uint16_t vk) {
+  std::vector<SDL_Keycode> keys;
+  if (vk >= 'A' && vk <= 'Z') keys.push_back(SDLK_a + (vk - 'A'));
+  if (vk >= '0' && vk <= '9') keys.push_back(SDLK_0 + (vk - '0'));
+  if (vk >= 0x70 && vk <= 0x7B) keys.push_back(SDLK_F1 + (vk - 0x70));
+  if (vk >= 0x7C && vk <= 0x87) keys.push_back(SDLK_F13 + (vk - 0x7C));
+  for (const TKeyPair& p : NamedKeys)
+    if (p.Code == vk) keys.push_back(p.Key);
+  return keys;
+}

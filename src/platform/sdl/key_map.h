@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The virtual-key code of a key, or 0 for a key that has none.
 uint16_t VirtualKeyFromSdl(SDL_Keycode key);
@@ -16,3 +17,7 @@ char ControlCharFromSdl(SDL_Keycode key);
 // The three keys of each direction state, in the order up, down, left, right.
 using TDirectionKeys = std::array<std::array<SDL_Keycode, 3>, 4>;
 extern const TDirectionKeys DirectionKeys;
+
+// The SDL keys whose virtual-key code is vk (Enter has two, and so have Shift, Ctrl and Alt); none for
+// a code no key has.
+std::vector<SDL_Keycode> SdlKeysForVirtual(uint16_t vk);

@@ -202,15 +202,21 @@ void TSdlApp::SetActive(bool on) {
 }
 
 void TSdlApp::DispatchKey(const SDL_Event& event) {
-  if (event.type == SDL_TEXTINPUT) {
-    // Typed characters; only the plain ones mean anything to the game.
-    for (const char* c = event.text.text; *c && !Game->WantClose; ++c)
-      if (*c >= 32 && *c < 127) Guarded([this, c] { Recorder.KeyPress(*Game, *c); });
+  const TCommandTable& table = Input.CommandTable();
+  if (event.type == SDL_KEYDOWN) {
+    // Held down, a command key repeats as a typed letter would. The game and its recording get the
+    // command as the character its default key types, so a replay does not depend on the key table.
+    if (const std::optional<TCommand> command = table.CommandForKey(VirtualKeyFromSdl(event.key.keysym.sym))) {
+      if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyPress(*Game, typed); });
+      return;
+    }
+    const char control = ControlCharFromSdl(event.key.keysym.sym);
+    if (control && !event.key.repeat) Guarded([this, control] { Recorder.KeyPress(*Game, control); });
     return;
   }
-  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-    const char control = ControlCharFromSdl(event.key.keysym.sym);
-    if (control) Guarded([this, control] { Recorder.KeyPress(*Game, control); });
+  if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+    if (const std::optional<TCommand> command = table.CommandForButton(static_cast<TButtonCode>(event.cbutton.button)))
+      if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyPress(*Game, typed); });
     return;
   }
   if (event.type == SDL_KEYUP) {

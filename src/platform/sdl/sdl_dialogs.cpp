@@ -8,6 +8,7 @@
 
 #include "app/game.h"
 #include "platform/sdl/config_dialog_view.h"
+#include "platform/sdl/controls_dialog_view.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/modal_host.h"
 #include "platform/sdl/sdl_display.h"
@@ -62,8 +63,23 @@ bool TSdlDialogs::EditOptions(TConfigForm& form) {
                   [this] { ReleaseHeldKeys(); });
 }
 
+bool TSdlDialogs::EditControls(TControlsForm& form) {
+  if (!Layer || (Host && Host->QuitRequested())) return false;
+  TControlsDialogView view(form, *Layer, Display);
+  PressedInBox.clear();
+  ButtonDown = -1;
+  return view.Run([this] { Host ? Host->ModalStep() : StepAlone(); }, [this] { return Host && Host->QuitRequested(); },
+                  [this] { ReleaseHeldKeys(); },
+                  [this] {
+                    const int button = ButtonDown;
+                    ButtonDown = -1;
+                    return button;
+                  });
+}
+
 void TSdlDialogs::ProcessEvent(const SDL_Event& event) {
   if (!Layer) return;
+  if (event.type == SDL_CONTROLLERBUTTONDOWN) ButtonDown = event.cbutton.button;
   // ImGui reads the keys' state once per frame: a key pressed and released between two frames (a
   // quick tap, or a key sent by a tool) would never be seen down. Such a release waits one frame.
   if (event.type == SDL_KEYDOWN) {

@@ -32,6 +32,8 @@ public:
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   // F3: the configuration dialog.
   bool EditOptions(TConfigForm& form) override;
+  // The configuration dialog's "Controls..." button: the controls and sound dialog.
+  bool EditControls(TControlsForm& form) override;
 
   // The modal loop: an event while a box is open.
   void ProcessEvent(const SDL_Event& event);
@@ -68,4 +70,6 @@ private:
   // fell when the name box came up) belongs to the game: passed on, it would walk the keyboard focus
   // from the text field to the buttons.
   std::vector<SDL_Scancode> PressedInBox;
+  // The controller button pressed last while a dialog was open, for the controls dialog's capture.
+  int ButtonDown = -1;
 };

@@ -38,13 +38,17 @@ void TSdlInput::HandleDeviceEvent(const SDL_Event& event) {
   if (event.type == SDL_JOYDEVICEREMOVED) Close(event.jdevice.which);
 }
 
-TInputStates TSdlInput::StatesFromKeys(const Uint8* keys, int count) {
+TInputStates TSdlInput::StatesFromKeys(const Uint8* keys, int count, const TCommandTable& table) {
+  // In the order of the states below: up rotates, down falls fast.
+  constexpr TCommand Steering[4] = {TCommand::Rotate, TCommand::FastFall, TCommand::SlideLeft, TCommand::SlideRight};
   bool on[4] = {false, false, false, false};
-  for (size_t dir = 0; dir < DirectionKeys.size(); ++dir) {
-    for (SDL_Keycode key : DirectionKeys[dir]) {
-      // Letters follow the keyboard layout, as the virtual keys they stand for do.
-      const SDL_Scancode code = SDL_GetScancodeFromKey(key);
-      if (code != SDL_SCANCODE_UNKNOWN && code < count && keys[code]) on[dir] = true;
+  for (size_t dir = 0; dir < 4; ++dir) {
+    for (TKeyCode vk : table.Binding(Steering[dir]).Keys) {
+      for (SDL_Keycode key : SdlKeysForVirtual(vk)) {
+        // Letters follow the keyboard layout, as the virtual keys they stand for do.
+        const SDL_Scancode code = SDL_GetScancodeFromKey(key);
+        if (code != SDL_SCANCODE_UNKNOWN && code < count && keys[code]) on[dir] = true;
+      }
     }
   }
   TInputStates states;
@@ -78,6 +82,9 @@ void TSdlInput::AddDevice(TInputStates& states, const TDevice& device) const {
     states.Down |= SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) != 0;
     states.Left |= SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
     states.Right |= SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
+    AddButtons(states, Commands, [pad](TButtonCode b) {
+      return SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)) != 0;
+    });
     return;
   }
   SDL_Joystick* stick = device.Stick;
@@ -90,6 +97,6 @@ void TSdlInput::Update(TInputStates& states) {
   if (!Active) return;
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
-  states = StatesFromKeys(keys, count);
+  states = StatesFromKeys(keys, count, Commands);
   for (const TDevice& device : Devices) AddDevice(states, device);
 }

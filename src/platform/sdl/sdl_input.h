@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "controls/command_table.h"
 #include "platform/interfaces.h"
 
 class TSdlInput : public IInput {
@@ -20,6 +21,10 @@ public:
   // Frame tick, step 5: keyboard and devices into the four states; all off while the window is inactive.
   void Update(TInputStates& states) override;
 
+  // Start-up and the controls dialog's OK: the keys and buttons from now on.
+  void SetCommands(const TCommandTable& table) override { Commands = table; }
+  const TCommandTable& CommandTable() const { return Commands; }
+
   // The message loop: a device was plugged in or pulled out.
   void HandleDeviceEvent(const SDL_Event& event);
   // The message loop: the window gained or lost the keyboard focus.
@@ -27,7 +32,20 @@ public:
   int DeviceCount() const { return static_cast<int>(Devices.size()); }
 
   // The keyboard's share of the states, from a key-state array indexed by scancode.
-  static TInputStates StatesFromKeys(const Uint8* keys, int count);
+  static TInputStates StatesFromKeys(const Uint8* keys, int count,
+                                     const TCommandTable& table = TCommandTable::Defaults());
+  // A controller's buttons bound to the steering commands; pressed(b) tells whether button b is down.
+  template <typename F>
+  static void AddButtons(TInputStates& states, const TCommandTable& table, F&& pressed) {
+    for (TCommand c : {TCommand::Rotate, TCommand::FastFall, TCommand::SlideLeft, TCommand::SlideRight}) {
+      const TButtonCode b = table.Binding(c).Button;
+      if (b == NoButton || !pressed(b)) continue;
+      if (c == TCommand::Rotate) states.Up = true;
+      if (c == TCommand::FastFall) states.Down = true;
+      if (c == TCommand::SlideLeft) states.Left = true;
+      if (c == TCommand::SlideRight) states.Right = true;
+    }
+  }
   // A stick's share: axis values in -32768..32767 with the dead zone applied.
   static void AddStick(TInputStates& states, int x, int y);
   // A hat's share (SDL_HAT_* bits).
@@ -44,5 +62,6 @@ private:
   void AddDevice(TInputStates& states, const TDevice& device) const;
 
   std::vector<TDevice> Devices;
+  TCommandTable Commands = TCommandTable::Defaults();
   bool Active = true;
 };

@@ -1,6 +1,8 @@
 // The SDL2_mixer sound output and its silent fallback.
 #include "platform/sdl/sdl_sound.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -59,6 +61,9 @@ Uint8* Decode(const std::string& wave, size_t& bytes, std::string& error) {
   return data;
 }
 
+// The mixer counts volume 0 to 128, the player 0 to 100.
+int MixerVolume(int percent) { return (std::clamp(percent, 0, 100) * MIX_MAX_VOLUME + 50) / 100; }
+
 }  // namespace
 
 TSdlSound::TSdlSound() {
@@ -92,6 +97,7 @@ int TSdlSound::CreateBuffer(const std::string& wave, std::string& error) {
       SDL_free(buffer.Samples);
       return 0;
     }
+    Mix_VolumeChunk(buffer.Chunk, MixerVolume(EffectsVolume));
   } else {
     // Silent, but a broken file must still fail the same way as with a device.
     SDL_AudioSpec format;
@@ -177,7 +183,7 @@ void TSdlSound::Play(int handle, bool looping) {
       if (!Music) return;
       MusicHandle = handle;
     }
-    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    Mix_VolumeMusic(MixerVolume(MusicVolume));
     Mix_PlayMusic(Music, looping ? -1 : 1);  // from the beginning, also when it was playing
     return;
   }
@@ -201,6 +207,16 @@ void TSdlSound::Stop(int handle) {
   const int channels = Mix_AllocateChannels(-1);
   for (int ch = 0; ch < channels; ++ch)
     if (Mix_Playing(ch) && Mix_GetChunk(ch) == buffer->Chunk) Mix_HaltChannel(ch);
+}
+
+void TSdlSound::SetVolume(int effects, int music) {
+  EffectsVolume = std::clamp(effects, 0, 100);
+  MusicVolume = std::clamp(music, 0, 100);
+  if (!DeviceOpen) return;
+  // A chunk's volume counts while it plays, so the effects already sounding change too.
+  for (auto& [handle, buffer] : Buffers)
+    if (buffer.Chunk) Mix_VolumeChunk(buffer.Chunk, MixerVolume(EffectsVolume));
+  Mix_VolumeMusic(MixerVolume(MusicVolume));
 }
 
 int TSdlSound::ChannelCount() const { return DeviceOpen ? Mix_AllocateChannels(-1) : 0; }

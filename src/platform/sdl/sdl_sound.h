@@ -34,6 +34,11 @@ public:
   // StopMusic and the sound lists: halts every channel playing the buffer.
   void Stop(int handle) override;
 
+  // Start-up and the controls dialog: effects and music volume in percent.
+  void SetVolume(int effects, int music) override;
+  int EffectsPercent() const { return EffectsVolume; }
+  int MusicPercent() const { return MusicVolume; }
+
   // True when a device is open and sounds really reach it.
   bool Audible() const { return DeviceOpen; }
   // Channels the mixer has now (it grows while effects overlap).
@@ -61,4 +66,5 @@ private:
   std::map<int, TBuffer> Buffers;
   Mix_Music* Music = nullptr;  // the open stream ...
   int MusicHandle = 0;         // ... and whose it is
+  int EffectsVolume = 100, MusicVolume = 100;
 };

@@ -132,4 +132,41 @@ TEST_F(SdlInput, GameControllerStickAndPadSteer) {
   EXPECT_EQ(input.DeviceCount(), 0);
 }
 
+TEST_F(SdlInput, RemappedKeysSteerAndTheOldOnesNoLonger) {
+  TCommandTable table = TCommandTable::Defaults();
+  table.Binding(TCommand::SlideLeft).Keys = {'A', 0, 0};
+  table.Binding(TCommand::FastFall).Keys = {'X', 0x6B /* keypad + */, 0};
+  table.Binding(TCommand::Rotate).Keys = {};
+  struct TCase {
+    SDL_Scancode Code;
+    TInputStates Want;
+  };
+  const TCase cases[] = {
+      {SDL_SCANCODE_A, Only(2)},          {SDL_SCANCODE_X, Only(1)},     {SDL_SCANCODE_KP_PLUS, Only(1)},
+      {SDL_SCANCODE_H, TInputStates{}},   {SDL_SCANCODE_LEFT, TInputStates{}}, {SDL_SCANCODE_DOWN, TInputStates{}},
+      {SDL_SCANCODE_UP, TInputStates{}},  {SDL_SCANCODE_L, Only(3)},
+  };
+  for (const TCase& c : cases) {
+    std::vector<Uint8> state(SDL_NUM_SCANCODES, 0);
+    state[c.Code] = 1;
+    EXPECT_TRUE(Same(TSdlInput::StatesFromKeys(state.data(), SDL_NUM_SCANCODES, table), c.Want))
+        << SDL_GetScancodeName(c.Code);
+  }
+}
+
+TEST_F(SdlInput, ControllerButtonsSteerAsTheTableSays) {
+  TCommandTable table = TCommandTable::Defaults();
+  table.Binding(TCommand::SlideRight).Button = 2;  // X
+  struct TCase {
+    TButtonCode Down;
+    TInputStates Want;
+  };
+  const TCase cases[] = {{0, Only(0)}, {2, Only(3)}, {1, TInputStates{}}, {6, TInputStates{}}, {3, TInputStates{}}};
+  for (const TCase& c : cases) {
+    TInputStates s;
+    TSdlInput::AddButtons(s, table, [&](TButtonCode b) { return b == c.Down; });
+    EXPECT_TRUE(Same(s, c.Want)) << ButtonName(c.Down);
+  }
+}
+
 }  // namespace

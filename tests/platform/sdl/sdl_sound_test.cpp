@@ -382,6 +382,48 @@ TEST_F(SdlSound, LoopFilesTheMixerCannotPlayAreRefused) {
 
 // Without a usable device: the output is silent, but hands out buffers and refuses broken ones just
 // as an audible one does, so the game's sound lists behave the same.
+// Volume v of 100 scales every sample by round(v * 128 / 100) / 128, the mixer's own steps.
+TEST_F(SdlSound, EffectsVolumeScalesWhatReachesTheMix) {
+  struct TCase {
+    int Percent;
+    double Share;
+  };
+  for (const TCase& c : {TCase{100, 1.0}, TCase{50, 64.0 / 128}, TCase{20, 26.0 / 128}, TCase{0, 0.0}}) {
+    if (!Sound) {
+      Sound = std::make_unique<TSdlSound>();
+      ASSERT_TRUE(Sound->Audible());
+    }
+    Sound->SetVolume(c.Percent, 100);
+    const int h = Buffer(Level(100, 8000));
+    Sound->Play(h, false);
+    WaitUntilQuiet();
+    EXPECT_NEAR(Sum(Mixed()) / Sum(Expected), c.Share, 0.01) << c.Percent << " %";
+  }
+}
+
+TEST_F(SdlSound, AVolumeChangeIsHeardByWhatAlreadyPlays) {
+  std::vector<int16_t> loop;
+  const int music = Stream(LoopFile("loop1.wav", 100, 5, loop));
+  Sound->SetVolume(100, 100);
+  Sound->Play(music, true);
+  SDL_Delay(400);
+  Sound->SetVolume(100, 25);
+  SDL_Delay(400);
+  Sound->Stop(music);
+  const std::vector<int16_t> mix = Mixed();
+  ASSERT_GT(mix.size(), 4u);
+  // The loud first part, then the quiet one: their energy per sample differs by about (32/128)^2.
+  size_t first = 0;
+  while (first < mix.size() && mix[first] == 0) ++first;
+  size_t last = mix.size();
+  while (last > first && mix[last - 1] == 0) --last;
+  ASSERT_GT(last - first, static_cast<size_t>(Rate));
+  const size_t quarter = (last - first) / 4;
+  std::vector<int16_t> loud(mix.begin() + static_cast<long>(first), mix.begin() + static_cast<long>(first + quarter));
+  std::vector<int16_t> quiet(mix.begin() + static_cast<long>(last - quarter), mix.begin() + static_cast<long>(last));
+  EXPECT_NEAR(Energy(quiet) / Energy(loud), 1.0 / 16, 0.02);
+}
+
 TEST(SdlSoundSilent, NoUsableDeviceRunsSilentWithTheSameAnswers) {
   const std::string wave = MakeWave(std::vector<int16_t>(4410, 1000), 44100, 1);
   const std::string folder = MakeTempFolder();
