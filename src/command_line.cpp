@@ -118,16 +118,17 @@ std::string HelpText(std::span<const TOptionRow> table) {
     names += row.Name;
     if (row.ArgumentName) names += std::string("=") + row.ArgumentName;
     text += "  " + names;
-    text += names.size() < 22 ? std::string(22 - names.size(), ' ') : std::string("  ");
+    text += names.size() < 26 ? std::string(26 - names.size(), ' ') : std::string("  ");
     text += std::string(row.Help) + "\n";
   }
   text +=
       "Full screen or window holds for this run only: the configuration file keeps its\n"
       "own setting, and F10 still switches while playing.\n"
       "A replay plays at its real pace: P pauses, Space runs it four times as fast,\n"
-      "Esc leaves. --verify-replay prints the score, rows and colour progress and exits\n"
-      "with 0 when they equal the recorded ones, 1 when they differ, 2 when the file\n"
-      "cannot be read. A replay file plays the same on any machine with this version.\n"
+      "Esc leaves. --verify-replay prints the score, rows and colour progress and\n"
+      "exits with 0 when they equal the recorded ones, 1 when they differ, 2 when the\n"
+      "file cannot be read. A replay file plays the same on any machine with this\n"
+      "version.\n"
       "\n"
       "Keys (the defaults):\n"
       "  Left, Right (H, L, keypad 4, 6)  slide the piece\n"
