@@ -1,10 +1,11 @@
 // The logic of one tick against the composition of its frame, over the same recorded game: a whole game
-// with special blocks is played once by the headless driver, then replayed tick by tick, timing the
-// logic (AdvanceTick: states, rules, sprites), what a tick nobody looks at does in place of the picture
-// (the sprites' Settle pass) and the picture (DrawFrame) separately in the same loop.
+// with special blocks is played once by the headless driver, then replayed by the program's player tick by
+// tick, timing the logic (AdvanceTick: states, rules, sprites), what a tick nobody looks at does in place of
+// the picture (the sprites' Settle pass) and the picture (DrawFrame) separately in the same loop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 #include "support/headless_driver.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const TRecording& RecordedGame() {
-  static const TRecording recording = [] {
+const TReplay& RecordedGame() {
+  static const TReplay recording = [] {
     TTestGame t("", 4711);
     t.Start();
     ConfigureStyle(*t.Game, {false, true, 2, 20, 3});
@@ -25,32 +26,44 @@ const TRecording& RecordedGame() {
     settings.SaveAtHeight = 12;
     THeadlessDriver driver(t, settings);
     driver.PlayGame();
-    return driver.Recording;
+    return driver.Games.empty() ? TReplay() : driver.Games.front();
   }();
   return recording;
 }
 
+int TicksIn(const TReplay& replay) {
+  int ticks = 0;
+  for (const TReplayEvent& e : replay.Events) ticks += e.Kind == TReplayEventKind::Tick;
+  return ticks;
+}
+
 void BM_RecordedGameTick(benchmark::State& state) {
-  const TRecording& recording = RecordedGame();
-  TTestGame* game = nullptr;
-  size_t next = 0;
+  const TReplay& recording = RecordedGame();
+  TReplayGame* game = nullptr;
+  std::unique_ptr<TReplayPlayer> player;
+  if (TicksIn(recording) == 0) {
+    state.SkipWithError("the driver's game was not recorded");
+    return;
+  }
   double logicSeconds = 0, settleSeconds = 0, drawSeconds = 0;
   for (auto _ : state) {
-    if (!game || next == recording.Ticks.size()) {
+    int lag = -1;
+    // Keys and boxes between ticks are delivered outside the timings, as part of reaching the next tick.
+    while (!game || !player->StepInputs(lag) || lag < 0) {
+      if (game && !player->Done()) continue;
       state.PauseTiming();
+      player.reset();
       delete game;
-      game = new TTestGame("", 1);
+      game = new TReplayGame;
       game->Display.KeepLastFrame = false;
-      PrepareForReplay(*game, recording);
-      next = 0;
+      player = std::make_unique<TReplayPlayer>(*game->Game, recording, game->Input, game->Dialogs);
+      player->Begin(false);
       state.ResumeTiming();
     }
-    const TTickRecord& tick = recording.Ticks[next++];
     TGame& g = *game->Game;
-    ApplyInputs(*game, tick);
-    game->Clock.Now += static_cast<uint64_t>(tick.Lag) * 5;
+    game->Clock.Now += static_cast<uint64_t>(lag) * 5;
     const auto t0 = Clock::now();
-    const bool draw = g.AdvanceTick(tick.Lag);
+    const bool draw = g.AdvanceTick(lag);
     const auto t1 = Clock::now();
     // Settling first leaves DrawFrame the same frame to compose: its sprites settle again for nothing.
     if (draw && !g.Paused) g.DXSpriteEngine.Settle();
@@ -62,13 +75,14 @@ void BM_RecordedGameTick(benchmark::State& state) {
     drawSeconds += std::chrono::duration<double>(t3 - t2).count();
     benchmark::DoNotOptimize(game->Display.Screen.Pixels());
   }
+  player.reset();
   delete game;
   const double n = static_cast<double>(state.iterations());
   state.counters["logic_us"] = logicSeconds / n * 1e6;
   state.counters["settle_us"] = settleSeconds / n * 1e6;
   state.counters["frame_us"] = drawSeconds / n * 1e6;
   state.counters["frame_per_logic"] = logicSeconds > 0 ? drawSeconds / logicSeconds : 0;
-  state.counters["ticks_in_game"] = static_cast<double>(recording.Ticks.size());
+  state.counters["ticks_in_game"] = static_cast<double>(TicksIn(recording));
 }
 BENCHMARK(BM_RecordedGameTick)->MinTime(3);
 

@@ -112,10 +112,21 @@ void TReplayPlayer::DeliverKey(const TReplayEvent& e) {
 }
 
 bool TReplayPlayer::Step() {
+  int tickLag = -1;
+  if (!StepInputs(tickLag)) return false;
+  if (tickLag >= 0) Game.DXTimerTimer(tickLag);
+  return true;
+}
+
+bool TReplayPlayer::StepInputs(int& tickLag) {
+  tickLag = -1;
   while (!Done()) {
     const TReplayEvent& e = Replay.Events[Next++];
     switch (e.Kind) {
-      case TReplayEventKind::Tick: RunTick(e); return true;
+      case TReplayEventKind::Tick:
+        Input.States = e.States;
+        tickLag = e.Value;
+        return true;
       case TReplayEventKind::KeyUp:
       case TReplayEventKind::KeyPress: DeliverKey(e); return true;
       case TReplayEventKind::Deactivate: Game.Pause(); return true;

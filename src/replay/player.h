@@ -38,6 +38,9 @@ public:
   void Begin(bool loadSkin);
   // Delivers the next event (a tick, or a key and the boxes it opened); false when none is left.
   bool Step();
+  // Step for a caller that runs a tick's parts itself: a tick only gets its input states, and tickLag its
+  // LagCount (-1 when the event delivered was no tick).
+  bool StepInputs(int& tickLag);
   bool Done() const { return Next >= Replay.Events.size(); }
   // The LagCount of the next event when it is a tick, else 0: what a watcher waits for.
   int NextLag() const;

@@ -17,6 +17,8 @@ public:
   void BoxClosed(const TReplayEvent& event);
 
   bool Recording() const { return Active; }
+  // The game being recorded, as far as it has gone (its figures not yet filled in); null while idle.
+  const TReplay* InProgress() const { return Active ? &Current : nullptr; }
   // Called with every game that came back to the idle screen; Date is left for the owner to fill.
   std::function<void(TReplay&)> OnGameEnd;
 

@@ -11,7 +11,7 @@ struct TRun {
   TGameResult Result;
   TWellCells Well{};
   int32_t WellTotal = 0;
-  std::vector<TTickRecord> Ticks;
+  std::vector<TReplayEvent> Events;  // the game as the recorder kept it
   std::vector<TScore> Table;
   int Flips = 0;
 };
@@ -40,19 +40,17 @@ TRun Play(const TCase& c, bool compose) {
   run.Result = driver.PlayGame();
   run.Well = t.Game->Playfield->Cells;
   run.WellTotal = t.Game->Playfield->GetTotal();
-  run.Ticks = driver.Recording.Ticks;
+  EXPECT_EQ(driver.Games.size(), 1u);
+  if (!driver.Games.empty()) run.Events = driver.Games.front().Events;
   run.Table = t.Game->HighScores;
   run.Flips = t.Display.Flips;
   return run;
 }
 
-bool SameInputs(const TTickRecord& a, const TTickRecord& b) {
-  const auto key = [](const TKeyEvent& k) { return std::pair(k.Typed, k.Code); };
-  if (a.Lag != b.Lag || a.Keys.size() != b.Keys.size()) return false;
-  for (size_t i = 0; i < a.Keys.size(); ++i)
-    if (key(a.Keys[i]) != key(b.Keys[i])) return false;
+bool SameInputs(const TReplayEvent& a, const TReplayEvent& b) {
   const TInputStates &x = a.States, &y = b.States;
-  return x.Up == y.Up && x.Down == y.Down && x.Left == y.Left && x.Right == y.Right;
+  return a.Kind == b.Kind && a.Value == b.Value && x.Up == y.Up && x.Down == y.Down && x.Left == y.Left &&
+         x.Right == y.Right;
 }
 
 TEST(FrameTick, TicksWithoutFramesPlayTheSameGames) {
@@ -96,11 +94,11 @@ TEST(FrameTick, TicksWithoutFramesPlayTheSameGames) {
     ASSERT_EQ(headless.Table.size(), drawn.Table.size());
     for (size_t i = 0; i < drawn.Table.size(); ++i) EXPECT_EQ(headless.Table[i], drawn.Table[i]) << "rank " << i;
     // The player reacts to what the game does each tick, so equal inputs mean the games ran alike throughout.
-    ASSERT_EQ(headless.Ticks.size(), drawn.Ticks.size());
-    size_t firstDifference = drawn.Ticks.size();
-    for (size_t i = 0; i < drawn.Ticks.size() && firstDifference == drawn.Ticks.size(); ++i)
-      if (!SameInputs(headless.Ticks[i], drawn.Ticks[i])) firstDifference = i;
-    EXPECT_EQ(firstDifference, drawn.Ticks.size()) << "the inputs part at tick " << firstDifference;
+    ASSERT_EQ(headless.Events.size(), drawn.Events.size());
+    size_t firstDifference = drawn.Events.size();
+    for (size_t i = 0; i < drawn.Events.size() && firstDifference == drawn.Events.size(); ++i)
+      if (!SameInputs(headless.Events[i], drawn.Events[i])) firstDifference = i;
+    EXPECT_EQ(firstDifference, drawn.Events.size()) << "the inputs part at event " << firstDifference;
   }
 }
 

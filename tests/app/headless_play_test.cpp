@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "playfield/block_sprite.h"
@@ -45,9 +46,14 @@ TEST(HeadlessPlay, RecordedRunReplaysToTheSameScoreLinesAndWell) {
   ASSERT_NE(a.CurrentPiece, nullptr);
   EXPECT_GT(first.Pieces, 10);
 
-  TTestGame replay("", 1);
-  PrepareForReplay(replay, driver.Recording);
-  for (const TTickRecord& tick : driver.Recording.Ticks) ApplyTick(replay, tick);
+  // The session as the recorder kept it: the finished game, then the one under way.
+  ASSERT_EQ(driver.Games.size(), 1u);
+  ASSERT_NE(original.Recorder.InProgress(), nullptr);
+  std::vector<TReplay> session = driver.Games;
+  session.push_back(*original.Recorder.InProgress());
+
+  TReplayGame replay;
+  replay.Play(session);
   const TGame& b = *replay.Game;
   EXPECT_EQ(b.Score, a.Score);
   EXPECT_EQ(b.TotalLines, a.TotalLines);
@@ -59,17 +65,19 @@ TEST(HeadlessPlay, RecordedRunReplaysToTheSameScoreLinesAndWell) {
   EXPECT_EQ(b.CurrentPiece->X, a.CurrentPiece->X);
   EXPECT_EQ(b.CurrentPiece->Y, a.CurrentPiece->Y);
 
-  // A replay that differs in one input state ends somewhere else: the comparison can tell.
-  TRecording changed = driver.Recording;
-  for (TTickRecord& t : changed.Ticks)
-    if (t.States.Left) {
-      t.States.Left = false;
-      t.States.Right = true;
-      break;
+  // A replay that differs in one input state ends somewhere else: the comparison can tell. Each game starts
+  // from its own recorded start, so the change goes into the game whose end is compared.
+  std::vector<TReplay> changed = session;
+  bool turned = false;
+  for (TReplayEvent& e : changed.back().Events)
+    if (!turned && e.Kind == TReplayEventKind::Tick && e.States.Left) {
+      e.States.Left = false;
+      e.States.Right = true;
+      turned = true;
     }
-  TTestGame other("", 1);
-  PrepareForReplay(other, changed);
-  for (const TTickRecord& tick : changed.Ticks) ApplyTick(other, tick);
+  ASSERT_TRUE(turned);
+  TReplayGame other;
+  other.Play(changed);
   EXPECT_FALSE(WellOf(*other.Game) == WellOf(a) && other.Game->Score == a.Score);
 }
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Replays with the real program under Xvfb: a game played in the window leaves its replay in the user
-# folder's "replays" folder; --verify-replay agrees with it (also from a folder without skins or music);
-# a damaged file is refused with status 2; --replay plays it in the window and writes nothing.
+# folder's "replays" folder; F6 at the idle screen then watches that game in the window and Escape comes
+# back; --verify-replay agrees with it (also from a folder without skins or music); a damaged file is
+# refused with status 2; --replay plays it in the window and writes nothing.
 # Argument 1: the glintfall binary. Screenshots land in <build>/e2e-screenshots/.
 set -u
 
@@ -70,6 +71,60 @@ done
 xdotool keyup Down
 import -window root "$shots/replay-game-end.png"
 echo "the game left $(basename "$replay")"
+
+# The first game of an empty table always asks for a name: once the picture stands still, the box waits.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+look() { import -window root -crop "$area" +repage "$1"; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+still=0
+n=0
+look "$work/look0.png"
+while [ "$still" -lt 3 ]; do
+  [ $(($(date +%s) - start)) -lt 300 ] || fail "no name box"
+  sleep 1
+  n=$((n + 1))
+  look "$work/look$n.png"
+  if same "$work/look$((n - 1)).png" "$work/look$n.png"; then still=$((still + 1)); else still=0; fi
+done
+xdotool windowfocus --sync "$wid"
+xdotool key Return
+for _ in $(seq 1 50); do
+  [ -f "$work/game/scores.dat" ] && break
+  sleep 0.2
+done
+[ -f "$work/game/scores.dat" ] || fail "the name box did not close: no scores.dat"
+sleep 1.5
+look "$work/idle.png"
+cp "$work/idle.png" "$shots/replay-idle.png"
+[ "$(xdotool getwindowname "$wid")" = "Glintfall" ] || fail "not at the idle screen: $(xdotool getwindowname "$wid")"
+
+# F6 at the idle screen: the last game plays in the window, under its own caption, and writes nothing.
+before=$(fingerprint "$work/game")
+xdotool key F6
+sleep 1
+look "$work/f6-1.png"
+sleep 1
+look "$work/f6-2.png"
+cp "$work/f6-2.png" "$shots/replay-f6-watching.png"
+caption=$(xdotool getwindowname "$wid")
+[[ "$caption" == *"[Replay]"* ]] || fail "F6 at the idle screen: the caption is \"$caption\", no replay"
+same "$work/idle.png" "$work/f6-2.png" && fail "F6 at the idle screen: the picture is still the idle screen"
+same "$work/f6-1.png" "$work/f6-2.png" && fail "F6 at the idle screen: the replay does not move"
+xdotool key Escape
+sleep 1.5
+kill -0 "$game_pid" 2>/dev/null || fail "Escape while watching ended the program"
+caption=$(xdotool getwindowname "$wid")
+[ "$caption" = "Glintfall" ] || fail "Escape did not come back to the idle screen: the caption is \"$caption\""
+look "$work/back.png"
+cp "$work/back.png" "$shots/replay-f6-back.png"
+same "$work/f6-2.png" "$work/back.png" && fail "Escape left the replay's picture in the window"
+after=$(fingerprint "$work/game")
+[ "$before" = "$after" ] || {
+  diff <(echo "$before") <(echo "$after")
+  fail "watching with F6 changed the folder"
+}
+echo "F6 watched the last game and Escape came back"
 kill -TERM "$game_pid"
 for _ in $(seq 1 100); do
   kill -0 "$game_pid" 2>/dev/null || break

@@ -754,8 +754,7 @@ TEST(SpecialBlocksPlay, GamesFullOfSpecialBlocksRunToTheirEnd) {
     bool started = false, finished = false;
     int64_t lag = 0;
     while (lag < 3000000) {
-      driver.Step();
-      lag += driver.Recording.Ticks.back().Lag;
+      lag += driver.Step();
       const TGame& g = *t.Game;
       if (g.GameState != TGameState::Idle) started = true;
       if (g.CurrentPiece && g.CurrentPiece != last && g.GameState == TGameState::PieceInPlay) {

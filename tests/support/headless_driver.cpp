@@ -1,5 +1,5 @@
 // The headless player: a placement heuristic on a copy of the well, steering through the four direction
-// states, a watchdog, and the recorder and replayer of ticks.
+// states, a watchdog, and a game that plays the recorded games back.
 #include "support/headless_driver.h"
 
 #include <algorithm>
@@ -98,8 +98,6 @@ std::vector<TPlacement> RankPlacements(const TWellCells& cells, const TPieceMatr
 
 THeadlessDriver::THeadlessDriver(TTestGame& game, const TDriverSettings& settings)
     : T(game), Settings(settings), Random(settings.Seed) {
-  Recording.Seed = game.Seed;
-  Recording.Options = game.Game->ConfiguredOptions;
   game.Display.KeepLastFrame = false;
   game.Game->ComposeFrames = settings.ComposeFrames;
   game.Recorder.OnGameEnd = [this](TReplay& r) {
@@ -162,10 +160,11 @@ TInputStates THeadlessDriver::Steer(TBlockSprite& piece) {
   return in;
 }
 
-void THeadlessDriver::Step() {
-  TTickRecord tick;
-  tick.Lag = Settings.MinLag + Random.RandomInt(Settings.MaxLag - Settings.MinLag + 1);
-  tick.Keys.swap(Pending);
+int THeadlessDriver::Step() {
+  const int lag = Settings.MinLag + Random.RandomInt(Settings.MaxLag - Settings.MinLag + 1);
+  std::vector<TKeyEvent> keys;
+  keys.swap(Pending);
+  TInputStates states;
   TGame& g = *T.Game;
   TBlockSprite* p = g.CurrentPiece;
   if (g.GameState == TGameState::PieceInPlay && p && !p->IsDead() && !g.Paused) {
@@ -175,23 +174,24 @@ void THeadlessDriver::Step() {
       if (p->IsSpecial()) ++SpecialSeen;
       Plan(*p, false);
     }
-    tick.States = Steer(*p);
+    states = Steer(*p);
     // A player spends a save when the stack grows tall, not the moment one is earned.
     if (Settings.SaveAtHeight > 0 && g.SaveCount > 0 && Rows - g.TopRow >= Settings.SaveAtHeight &&
         Random.RandomInt(8) == 0)
-      tick.Keys.push_back({true, ' '});
+      keys.push_back({true, ' '});
   }
+  LastTypedSpace = std::any_of(keys.begin(), keys.end(), [](const TKeyEvent& k) { return k.Typed && k.Code == ' '; });
   // The way the program's loop hands them over: through the recorder.
-  for (const TKeyEvent& k : tick.Keys) {
+  for (const TKeyEvent& k : keys) {
     if (k.Typed)
       T.Recorder.KeyPress(g, static_cast<char>(k.Code));
     else
       T.Recorder.KeyUp(g, k.Code);
   }
-  T.Input.States = tick.States;
-  T.Clock.Now += static_cast<uint64_t>(tick.Lag) * 5;
-  T.Recorder.Tick(g, tick.Lag);
-  Recording.Ticks.push_back(std::move(tick));
+  T.Input.States = states;
+  T.Clock.Now += static_cast<uint64_t>(lag) * 5;
+  T.Recorder.Tick(g, lag);
+  return lag;
 }
 
 TGameResult THeadlessDriver::PlayGame() {
@@ -208,10 +208,9 @@ TGameResult THeadlessDriver::PlayGame() {
   LastSaveCount = g.SaveCount;
   SpritesAdded = 0;  // the first look takes in every sprite there is
   for (;;) {
-    Step();
+    lag += Step();
     Observe(result);
     ++result.Ticks;
-    lag += Recording.Ticks.back().Lag;
     if (g.GameState != TGameState::Idle) started = true;
     if (g.GameState != lastState || PiecesSeen != lastPieces) {
       lastState = g.GameState;
@@ -258,9 +257,7 @@ void ConfigureStyle(TGame& g, const TPlayStyle& style) {
 
 void THeadlessDriver::Observe(TGameResult& result) {
   const TGame& g = *T.Game;
-  const TTickRecord& tick = Recording.Ticks.back();
-  const bool pressed = std::any_of(tick.Keys.begin(), tick.Keys.end(),
-                                   [](const TKeyEvent& k) { return k.Typed && k.Code == ' '; });
+  const bool pressed = LastTypedSpace;
   if (g.SaveCount > LastSaveCount) {
     result.SavesEarned += g.SaveCount - LastSaveCount;
     if (g.GameState == TGameState::GameOver || g.GameState == TGameState::Tally)
@@ -279,23 +276,26 @@ void THeadlessDriver::Observe(TGameResult& result) {
   }
 }
 
-void ApplyInputs(TTestGame& game, const TTickRecord& tick) {
-  for (const TKeyEvent& k : tick.Keys) {
-    if (k.Typed)
-      game.Game->FormKeyPress(static_cast<char>(k.Code));
-    else
-      game.Game->FormKeyUp(k.Code);
+TReplayGame::TReplayGame() : Folder(MakeSkinnedFolder()) {
+  Game = std::make_unique<TGame>(TPlatform{Display, Dialogs, Sound, Input, Clock, Folder});
+  Game->FormCreate();
+  Game->ShowForm();
+}
+
+TReplayGame::~TReplayGame() {
+  Game.reset();
+  RemoveTree(Folder);
+}
+
+void TReplayGame::Play(const std::vector<TReplay>& games) {
+  for (const TReplay& replay : games) {
+    TReplayPlayer player(*Game, replay, Input, Dialogs);
+    player.Begin(false);
+    for (int lag = -1; player.StepInputs(lag);) {
+      if (lag < 0) continue;
+      Clock.Now += static_cast<uint64_t>(lag) * 5;
+      Game->DXTimerTimer(lag);
+    }
+    if (Game->GameState == TGameState::Idle) Game->DXTimerTimer(1);
   }
-  game.Input.States = tick.States;
-}
-
-void ApplyTick(TTestGame& game, const TTickRecord& tick) {
-  ApplyInputs(game, tick);
-  game.Tick(tick.Lag);
-}
-
-void PrepareForReplay(TTestGame& game, const TRecording& recording) {
-  game.Seed = recording.Seed;
-  game.Start();
-  game.Game->ConfiguredOptions = recording.Options;
 }

@@ -1,5 +1,6 @@
 // A headless player: plays whole games on a TTestGame through the direction states and frame ticks a
-// person uses, steered by a simple placement heuristic; records every tick so a run can be replayed.
+// person uses, steered by a simple placement heuristic; each game is recorded by the program's recorder and
+// played back by its player.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "playfield/block_sprite.h"
 #include "platform/interfaces.h"
 #include "platform/random.h"
+#include "replay/player.h"
 #include "replay/replay.h"
 #include "support/support.h"
 
@@ -15,19 +17,6 @@
 struct TKeyEvent {
   bool Typed = false;  // FormKeyPress when true, FormKeyUp otherwise
   uint16_t Code = 0;
-};
-
-struct TTickRecord {
-  int Lag = 1;
-  TInputStates States;
-  std::vector<TKeyEvent> Keys;
-};
-
-// A session from start-up: the game's seed, the options it was configured with, and every tick.
-struct TRecording {
-  uint32_t Seed = 0;
-  TGameOptions Options;
-  std::vector<TTickRecord> Ticks;
 };
 
 struct TDriverSettings {
@@ -81,13 +70,11 @@ public:
 
   // Starts a game with F2 from Idle and plays it to its end (or until the watchdog stops it).
   TGameResult PlayGame();
-  // One frame: the inputs the heuristic wants, any queued key events, one tick.
-  void Step();
+  // One frame: the inputs the heuristic wants, any queued key events, one tick; returns its LagCount.
+  int Step();
   void QueueKeyUp(uint16_t code) { Pending.push_back({false, code}); }
   void QueueKeyPress(char c) { Pending.push_back({true, static_cast<uint16_t>(static_cast<unsigned char>(c))}); }
 
-  // Every tick of the session, for replays of more than one game.
-  TRecording Recording;
   // Each game that came back to the idle screen, as the program records it (through the same recorder).
   std::vector<TReplay> Games;
   int PiecesSeen = 0;
@@ -108,6 +95,7 @@ private:
   int LastRotation = 0;
   bool TurnPressed = false;
   int LastSaveCount = 0;
+  bool LastTypedSpace = false;  // the last Step typed the space bar
   uint64_t SpritesAdded = 0;  // the engine's count of sprites added, as of the last look for bonus games
 };
 
@@ -121,9 +109,20 @@ struct TPlayStyle {
 };
 void ConfigureStyle(TGame& game, const TPlayStyle& style);
 
-// Delivers one recorded tick's key events and sets its input states, without ticking.
-void ApplyInputs(TTestGame& game, const TTickRecord& tick);
-// Applies one recorded tick to a game: its key events, its input states, its LagCount.
-void ApplyTick(TTestGame& game, const TTickRecord& tick);
-// A fresh game for a recording: started, seeded and configured as the recorded one was.
-void PrepareForReplay(TTestGame& game, const TRecording& recording);
+// A game on the test doubles that plays recorded games through the program's player, in a fresh folder
+// with the game's skins.
+struct TReplayGame {
+  TReplayGame();
+  ~TReplayGame();
+  THeadlessDisplay Display;
+  TReplayDialogs Dialogs;
+  TRecordingSound Sound;
+  TReplayInput Input;
+  TScriptedClock Clock;
+  std::string Folder;
+  std::unique_ptr<TGame> Game;
+
+  // Plays the games in turn, each from its recorded start; after one that came back to the idle screen, the
+  // idle tick that asks for a new high score's name, as the driver runs it.
+  void Play(const std::vector<TReplay>& games);
+};

@@ -34,6 +34,15 @@ std::string MakeTempFolder() {
   return p ? std::string(p) + "/" : std::string();
 }
 
+std::string MakeSkinnedFolder() {
+  const std::string folder = MakeTempFolder();
+  // Sounds and music are each test's choice.
+  std::error_code ec;
+  if (!folder.empty() && std::filesystem::exists(GameDataFolder() + "Skins"))
+    std::filesystem::create_directory_symlink(GameDataFolder() + "Skins", folder + "Skins", ec);
+  return folder;
+}
+
 void RemoveTree(const std::string& folder) {
   std::error_code ec;
   if (!folder.empty()) std::filesystem::remove_all(folder, ec);
@@ -49,12 +58,8 @@ std::string GameDataFolder() {
 
 TTestGame::TTestGame(const std::string& folder, uint32_t seed) : Folder(folder) {
   if (Folder.empty()) {
-    Folder = MakeTempFolder();
+    Folder = MakeSkinnedFolder();
     OwnsFolder = true;
-    // The game's own skins, so start-up finds its pictures; sounds and music are each test's choice.
-    std::error_code ec;
-    if (std::filesystem::exists(GameDataFolder() + "Skins"))
-      std::filesystem::create_directory_symlink(GameDataFolder() + "Skins", Folder + "Skins", ec);
   }
   Game = std::make_unique<TGame>(TPlatform{Display, RecordedDialogs, Sound, Input, Clock, Folder});
   Seed = seed;

@@ -145,6 +145,8 @@ struct TTestGame {
 
 // A fresh empty temporary folder ending with '/'; removed by RemoveTree.
 std::string MakeTempFolder();
+// A fresh temporary folder with the game's own skins, so start-up finds its pictures.
+std::string MakeSkinnedFolder();
 void RemoveTree(const std::string& folder);
 // Path of the built game folder (program, Skins/, Sounds/, Music/).
 std::string GameDataFolder();
