@@ -76,12 +76,19 @@ std::string TickText(int32_t lag, const TInputStates& s) {
   return t;
 }
 
+// Appended rather than "k" + number: GCC 12 at -O2 takes the latter for an overlapping copy.
+std::string Tagged(char tag, int32_t value) {
+  std::string t(1, tag);
+  t += std::to_string(value);
+  return t;
+}
+
 std::string EventText(const TReplayEvent& e) {
   switch (e.Kind) {
     case TReplayEventKind::Tick: return TickText(e.Value, e.States);
-    case TReplayEventKind::KeyUp: return "k" + std::to_string(e.Value);
-    case TReplayEventKind::KeyPress: return "p" + std::to_string(e.Value);
-    case TReplayEventKind::Confirm: return "c" + std::to_string(e.Value);
+    case TReplayEventKind::KeyUp: return Tagged('k', e.Value);
+    case TReplayEventKind::KeyPress: return Tagged('p', e.Value);
+    case TReplayEventKind::Confirm: return Tagged('c', e.Value);
     case TReplayEventKind::Options: {
       if (!e.Value) return "o0";
       const TDialogChoices& c = e.Choices;
@@ -175,7 +182,10 @@ const std::vector<TOptionField>& OptionFields() {
       {"ShapeWeights",
        [](const TGameOptions& o) {
          std::string t;
-         for (int i = 1; i <= ShapeTotal; ++i) t += (i > 1 ? "," : "") + std::to_string(o.ShapeWeights[i]);
+         for (int i = 1; i <= ShapeTotal; ++i) {
+           if (i > 1) t += ',';
+           t += std::to_string(o.ShapeWeights[i]);
+         }
          return t;
        },
        [](TGameOptions& o, std::string_view w) {

@@ -43,8 +43,11 @@ bool SamePixels(const TSurface& a, const TSurface& b) {
 std::string FirstDifference(const TSurface& a, const TSurface& b) {
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
-      if (a.GetPixel(x, y) != b.GetPixel(x, y))
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+        std::string at(1, '(');  // appended: GCC 12 at -O2 takes "(" + text for an overlapping copy
+        at += std::to_string(x) + ", " + std::to_string(y) + ")";
+        return at;
+      }
   return "none";
 }
 
