@@ -127,10 +127,18 @@ start_game() {
   (cd "$WORK/game" && exec ./glintfall "$@") &
   PID=$!
   WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' | head -n 1) || fail "no window"
-  # SDL may make the window again when it sets up its renderer: look once more after start-up.
+  # SDL may make the window again when it sets up its renderer, and a loaded machine may take a while
+  # to show the new one: after start-up, wait for the shown window while the program runs.
   sleep 2
-  WID=$(xdotool search --onlyvisible --name '^Glintfall' | head -n 1)
-  [ -n "$WID" ] || fail "the window went away"
+  i=0
+  while :; do
+    kill -0 "$PID" 2>/dev/null || fail "the program ended during start-up"
+    WID=$(xdotool search --onlyvisible --name '^Glintfall' | head -n 1)
+    [ -n "$WID" ] && break
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "the window went away"
+    sleep 0.1
+  done
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
   wait_caption Glintfall
 }
