@@ -300,9 +300,8 @@ bool WriteControls(TIniFile& ini, const TCommandTable& table, const TVolume& vol
   return false;
 }
 
-// Platforms and doubles without a table of their own keep today's keys and full volume.
+// Platforms and doubles without a table of their own keep today's keys.
 void IInput::SetCommands(const TCommandTable&) {}
-void ISoundOutput::SetVolume(int, int) {}
 
 char CommandChar(TCommand c) {
   switch (c) {

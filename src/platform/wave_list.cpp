@@ -112,6 +112,9 @@ std::string WaveDamage(const std::string& data) {
   return DamageOf(data.size(), [&](uint64_t at, size_t count) { return data.substr(static_cast<size_t>(at), count); });
 }
 
+// Outputs without volumes of their own play everything at full volume.
+void ISoundOutput::SetVolume(int, int) {}
+
 int ISoundOutput::CreateStream(const std::string& path, std::string& error) {
   std::string wave;
   if (!ReadWholeFile(path, wave, error)) return 0;
