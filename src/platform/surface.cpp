@@ -200,7 +200,13 @@ bool SizeIsSane(SDL_RWops* rw, std::string& error) {
   const Sint64 start = SDL_RWtell(rw);
   const size_t got = SDL_RWread(rw, h, 1, sizeof h);
   SDL_RWseek(rw, start, RW_SEEK_SET);
-  if (got < sizeof h || h[0] != 'B' || h[1] != 'M') return true;
+  if (got < 2 || h[0] != 'B' || h[1] != 'M') return true;
+  // Even the smallest header (OS/2's) fills these bytes. A shorter file was once left to SDL, which
+  // then believed its 16-bit sizes and asked for gigabytes.
+  if (got < sizeof h) {
+    error = "the file ends inside its bitmap header";
+    return false;
+  }
   int64_t width = 0, height = 0;
   if (LittleEndian(h + 14, 4) == 12) {  // the old OS/2 header: 16-bit sizes
     width = LittleEndian(h + 18, 2);

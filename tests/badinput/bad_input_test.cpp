@@ -78,11 +78,13 @@ TEST_P(BadBitmap, RefusedWithAReasonOrLoadedWhole) {
 }
 
 // huge_dimensions.bmp claims 100000 x 100000 pixels: before the size check SDL asked for 40 GB, which
-// ended a sanitizer build with "out of memory".
+// ended a sanitizer build with "out of memory". os2_header_cut.bmp claims 65535 x 65535 in a file too
+// short for the check to read, and had the fuzzer run out of memory the same way.
 INSTANTIATE_TEST_SUITE_P(Files, BadBitmap,
                          ::testing::Values(TBitmapCase{"empty.bmp"}, TBitmapCase{"header_only.bmp"},
                                            TBitmapCase{"truncated_pixels.bmp"}, TBitmapCase{"zero_by_zero.bmp"},
                                            TBitmapCase{"seven_bit.bmp"}, TBitmapCase{"huge_dimensions.bmp"},
+                                           TBitmapCase{"os2_header_cut.bmp"},
                                            TBitmapCase{"negative_width.bmp"}, TBitmapCase{"text.bmp"},
                                            TBitmapCase{"bitfields32_no_masks.bmp", 4, 4},
                                            TBitmapCase{"one_bit.bmp", 20, 20}),

@@ -52,6 +52,8 @@ def main():
         "seven_bit.bmp": bmp(20, 20, 7, b"\x55" * 80),
         "bitfields32_no_masks.bmp": bmp(4, 4, 32, b"\x80" * 64, compression=3, masks=b"\0" * 12, header_size=52),
         "huge_dimensions.bmp": bmp(100000, 100000, 32, b"\x11" * 64),
+        # An OS/2 header cut after its 65535 x 65535 sizes: once too short to be checked, SDL asked for 16 GB.
+        "os2_header_cut.bmp": b"BM*\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\xff\xff\xff\xff\x01\x01\x01",
         "negative_width.bmp": bmp(-20, 20, 24, rows24(20, 20, (1, 2, 3))),
         "text.bmp": b"This is not a picture.\n",
         "empty.wav": b"",
