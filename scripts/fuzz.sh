@@ -34,7 +34,9 @@ for t in "${TARGETS[@]}"; do
   override="GLINTFALL_FUZZ_SECONDS_$name"
   seconds=${!override:-$EACH}
   echo "== $t: ${seconds} s from tools/fuzz/seeds/$name"
-  if "$BUILD/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+  # The largest picture the loader accepts takes seconds to load twice under the sanitizer, and longer
+  # on a machine busy with other tests; a minute still catches a real hang.
+  if "$BUILD/$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$artifacts" "$corpus" "$ROOT/tools/fuzz/seeds/$name" >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE|^Done [0-9]+ runs' "$log" || true
   else
