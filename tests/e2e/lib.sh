@@ -170,10 +170,15 @@ focus() {
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
 }
 
-# A key sent to the window, focused first.
+# A key sent to the window, focused first. xdotool presses through the X server while the window has
+# the focus but sends the release to the window itself once it has lost it: a key that ends the
+# program or remakes its window stays down in the server, and SDL hands the next game that takes the
+# focus a fresh press of it (an Escape held that way ended the following game at once). The second
+# release is ignored when the key is already up.
 key() {
   focus
   xdotool key --window "$WID" "$1"
+  xdotool keyup "$1" 2>/dev/null || true
 }
 
 # Waits up to 10 s until the window's caption is $1 ("Glintfall [Pause]" while a box is open).
