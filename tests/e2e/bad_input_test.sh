@@ -5,64 +5,32 @@
 # end with exit code 0 on Escape, and leave glintfall.ini byte for byte as it was and every readable
 # score in scores.dat. Argument 1: the glintfall binary. Screenshots land in <build>/e2e-screenshots/.
 set -u
-
-if [ "${1:-}" != "--inner" ]; then
-  bin=$(readlink -f "${1:?usage: bad_input_test.sh <glintfall binary>}")
-  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner "$bin"
-fi
-bin=$2
+. "$(dirname "$0")/lib.sh"
+e2e_start "$@"
 files="$(cd "$(dirname "$0")/../badinput/files" && pwd)"
-shots="$(dirname "$(dirname "$bin")")/e2e-screenshots"
-mkdir -p "$shots"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+keep_going
 
 # A copy of the program's folder, then broken. The garbage configuration names no skin, so the
 # configured skin is the default one.
 prepare() {
-  rm -rf "$work/game"
-  mkdir -p "$work/game"
-  cp "$bin" "$work/game/"
-  for d in Skins Sounds Music; do cp -r "$(dirname "$bin")/$d" "$work/game/"; done
-  cp "$files/garbage_config.ini" "$work/game/glintfall.ini"
-  cp "$files/binary_scores.dat" "$work/game/scores.dat"
-  cp "$files/garbage_skin.ini" "$work/game/Skins/Default/skin.ini"
-  head -c 30 "$(dirname "$bin")/Sounds/default/blast.wav" >"$work/game/Sounds/default/blast.wav"
+  copy_game
+  cp "$files/garbage_config.ini" "$WORK/game/glintfall.ini"
+  cp "$files/binary_scores.dat" "$WORK/game/scores.dat"
+  cp "$files/garbage_skin.ini" "$WORK/game/Skins/Default/skin.ini"
+  head -c 30 "$SRC/Sounds/default/blast.wav" >"$WORK/game/Sounds/default/blast.wav"
 }
+
+LOG=$WORK/game/output.log
 
 start_game() {
-  (cd "$work/game" && exec ./glintfall >"$work/game/output.log" 2>&1) &
-  game_pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' | head -1)
-  # SDL may replace its X window while it sets up the renderer: look again once start-up settled.
-  sleep 2
-  wid=$(xdotool search --onlyvisible --name '^Glintfall' | head -1)
-  [ -n "$wid" ] || { fail "no window appeared"; return 1; }
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  area="${WIDTH}x${HEIGHT}+${X}+${Y}"
-}
-
-key() {
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key --window "$wid" "$1"
+  run_game
+  wait_window 2 || return 1
+  window_area
 }
 
 shot() {
-  import -window root -crop "$area" +repage "$shots/bad-input-$1.png"
-  echo "$shots/bad-input-$1.png"
+  look "$SHOTS/bad-input-$1.png"
+  echo "$SHOTS/bad-input-$1.png"
 }
 
 # Standard deviation of a screenshot (0 = one flat colour), and the share of pixels two shots differ in.
@@ -91,7 +59,7 @@ play() {
   for _ in 1 2 3 4 5 6; do
     sleep 0.5
     key Down
-    kill -0 "$game_pid" 2>/dev/null || { fail "$name: the program died while playing"; return 1; }
+    kill -0 "$PID" 2>/dev/null || { fail "$name: the program died while playing"; return 1; }
   done
   during=$(shot "$name-playing")
   d=$(changed "$idle" "$during" $((WIDTH * HEIGHT)))
@@ -99,25 +67,22 @@ play() {
 }
 
 leave() {
-  local name=$1 i=0
+  local name=$1
   key Escape
-  while kill -0 "$game_pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && { fail "$name: still running 10 s after Escape"; kill -9 "$game_pid"; break; }
-    sleep 0.1
-  done
-  wait "$game_pid"
-  local rc=$?
-  game_pid=""
-  [ "$rc" -eq 0 ] || fail "$name: exit code $rc"
-  echo "$name: Escape ended the program with exit code $rc"
+  if ! wait_end 10; then
+    fail "$name: still running 10 s after Escape"
+    kill -9 "$PID"
+    wait_end 10
+  fi
+  [ "$RC" -eq 0 ] || fail "$name: exit code $RC"
+  echo "$name: Escape ended the program with exit code $RC"
 }
 
 check_files() {
   local name=$1
-  cmp -s "$files/garbage_config.ini" "$work/game/glintfall.ini" || fail "$name: glintfall.ini changed"
+  cmp -s "$files/garbage_config.ini" "$WORK/game/glintfall.ini" || fail "$name: glintfall.ini changed"
   # The one readable entry of the binary file (level 3, 10 points) is still there; the rest was never scores.
-  LC_ALL=C grep -aq '^3,.*,10,1,1' "$work/game/scores.dat" || fail "$name: the readable score was lost"
+  LC_ALL=C grep -aq '^3,.*,10,1,1' "$WORK/game/scores.dat" || fail "$name: the readable score was lost"
 }
 
 # ---- 1. everything broken: the configured skin's skin.ini is reported (start-up stops there) ------
@@ -131,7 +96,7 @@ fi
 
 # ---- 2. the skin mended: now the truncated sound is reported -------------------------------------
 prepare
-cp "$(dirname "$bin")/Skins/Default/skin.ini" "$work/game/Skins/Default/skin.ini"
+cp "$SRC/Skins/Default/skin.ini" "$WORK/game/Skins/Default/skin.ini"
 if start_game; then
   check_box sound
   play sound
@@ -139,12 +104,7 @@ if start_game; then
   check_files sound
 fi
 
-if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$work/game/output.log" 2>/dev/null; then
+if grep -q 'ERROR: AddressSanitizer\|runtime error:' "$WORK/game/output.log" 2>/dev/null; then
   fail "the sanitizers reported a fault"
 fi
-if [ "$failures" -gt 0 ]; then
-  echo "bad_input_test: $failures failure(s); game output:"
-  grep -v '^ALSA' "$work/game/output.log" 2>/dev/null | tail -20
-  exit 1
-fi
-echo "bad_input_test: all passed; screenshots in $shots"
+end_parts

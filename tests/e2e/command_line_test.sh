@@ -7,31 +7,10 @@
 # anywhere on the picture, but not while a box is open nor in full screen, and the keys work after it.
 # Argument 1: the glintfall binary.
 set -eu
-
-if [ -z "${GLINTFALL_E2E_INNER:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1024x768x24' env GLINTFALL_E2E_INNER=1 "$0" "$@"
-fi
-
-BIN=$(readlink -f "$1")
-SRC=$(dirname "$BIN")
-HERE=$(cd "$(dirname "$0")" && pwd)
-TOP=$(dirname "$(dirname "$HERE")")
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+. "$(dirname "$0")/lib.sh"
+e2e_start "$@"
+TOP=$(cd "$(dirname "$0")/../.." && pwd)
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-WORK=$(mktemp -d /tmp/glintfall-cmdline-e2e-XXXXXX)
-PID=
-WM=
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 VERSION=$(sed -n 's/^project(Glintfall VERSION \([0-9.]*\).*/\1/p' "$TOP/CMakeLists.txt")
 [ -n "$VERSION" ] || fail "no version in $TOP/CMakeLists.txt"
@@ -98,71 +77,21 @@ done
 echo "OK: the command-line table; the manual page lists $(echo "$options" | tr '\n' ' ')"
 
 # The program in a folder of its own, with a window manager that grants full screen and moves windows.
-mkdir -p "$WORK/game"
-cp "$BIN" "$WORK/game/"
-for d in Skins Sounds Music; do
-  [ -d "$SRC/$d" ] && cp -r "$SRC/$d" "$WORK/game/"
-done
+copy_game
 INI="$WORK/game/glintfall.ini"
-openbox > /dev/null 2>&1 &
-WM=$!
-sleep 1.5
-
-wait_caption() {
-  i=0
-  while [ "$(xdotool getwindowname "$WID" 2>/dev/null)" != "$1" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "caption never became '$1' (it is '$(xdotool getwindowname "$WID" 2>/dev/null)')"
-    sleep 0.1
-  done
-}
-
-key() {
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  xdotool key --window "$WID" "$1"
-}
+start_wm
 
 # $@: the options.
 start_game() {
-  (cd "$WORK/game" && exec ./glintfall "$@") &
-  PID=$!
-  WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' | head -n 1) || fail "no window"
-  # SDL may make the window again when it sets up its renderer, and a loaded machine may take a while
-  # to show the new one: after start-up, wait for the shown window while the program runs.
-  sleep 2
-  i=0
-  while :; do
-    kill -0 "$PID" 2>/dev/null || fail "the program ended during start-up"
-    WID=$(xdotool search --onlyvisible --name '^Glintfall' | head -n 1)
-    [ -n "$WID" ] && break
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "the window went away"
-    sleep 0.1
-  done
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  wait_caption Glintfall
+  run_game "$@"
+  wait_idle 2
 }
 
 # Escape, as a player leaves; the program must end by itself.
 leave_game() {
   key Escape
-  i=0
-  while kill -0 "$PID" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "Escape did not end the program"
-    sleep 0.1
-  done
-  wait "$PID" || fail "the program ended with status $?"
-  PID=
-}
-
-# The window's place and size on the screen as the X server has them: GX GY GW GH.
-geometry() {
-  info=$(xwininfo -id "$WID")
-  GX=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-  GY=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
-  GW=$(echo "$info" | sed -n 's/.*Width: *//p')
-  GH=$(echo "$info" | sed -n 's/.*Height: *//p')
+  wait_end 10 || fail "Escape did not end the program"
+  [ "$RC" = 0 ] || fail "the program ended with status $RC"
 }
 
 # Presses the left button at ($1, $2) inside the window and drags it by ($3, $4) in small steps, as a

@@ -4,25 +4,8 @@
 # the window and in full screen (with a window manager, which full screen needs).
 # Argument 1: the glintfall binary. Screenshots land in <build>/e2e-screenshots/.
 set -eu
-
-if [ -z "${GLINTFALL_E2E_INNER:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1024x768x24' env GLINTFALL_E2E_INNER=1 "$0" "$@"
-fi
-
-BIN=$(readlink -f "$1")
-SRC=$(dirname "$BIN")
-SHOTS="$(dirname "$SRC")/e2e-screenshots"
-mkdir -p "$SHOTS"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-WORK=$(mktemp -d /tmp/glintfall-config-e2e-XXXXXX)
-PID=
-WM=
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib.sh"
+e2e_start "$@"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -41,11 +24,7 @@ OK_Y=$(( CLIENT_Y + 368 + 25 / 2 ))
 SKIN_X=$(( CLIENT_X + 8 + 117 + 50 ))           # grpDisplay at 8, 296; cmbSkin's text at 117, 21
 SKIN_Y=$(( CLIENT_Y + 296 + 21 + 21 / 2 ))
 
-mkdir -p "$WORK/game"
-cp "$BIN" "$WORK/game/"
-for d in Skins Sounds Music; do
-  [ -d "$SRC/$d" ] && cp -r "$SRC/$d" "$WORK/game/"
-done
+copy_game
 cat > "$WORK/game/glintfall.ini" <<'EOF'
 [Display]
 Skin=Default
@@ -59,38 +38,13 @@ StartingSpeed=3
 EnableSpecialBlocks=YES
 EOF
 
-# Waits until the window's caption is $1 (the game pauses while the dialog is open), for up to 10 s.
-wait_caption() {
-  i=0
-  while [ "$(xdotool getwindowname "$WID" 2>/dev/null)" != "$1" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "caption never became '$1' (it is '$(xdotool getwindowname "$WID" 2>/dev/null)')"
-    sleep 0.1
-  done
-}
-
-key() {
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  xdotool key --window "$WID" "$1"
-}
-
 shot() {
   sleep 0.5
   import -window root "$SHOTS/$1.png"
 }
 
-start_game() {
-  (cd "$WORK/game" && exec ./glintfall) &
-  PID=$!
-  WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Glintfall' | head -n 1) || fail "no window"
-  # SDL may make the window again when it sets up its renderer: look once more after start-up.
-  sleep 1.5
-  WID=$(xdotool search --onlyvisible --name '^Glintfall' | head -n 1)
-  [ -n "$WID" ] || fail "the window went away"
-  wait_caption Glintfall
-}
-
-start_game
+run_game
+wait_idle 1.5
 
 # F3, "Vantor B", OK.
 key F3
@@ -141,12 +95,10 @@ BEFORE=$(md5sum < "$INI")
 echo "OK: a typed skin name was stored"
 
 # Full screen needs a window manager; the dialog is drawn at the screen's scale there.
-openbox >/dev/null 2>&1 &
-WM=$!
-sleep 1.5
+start_wm
 key F10
 sleep 1.5
-WID=$(xdotool search --onlyvisible --name '^Glintfall' | head -n 1)
+find_window
 key F3
 wait_caption "Glintfall [Pause]"
 shot config-fullscreen
@@ -156,12 +108,6 @@ wait_caption Glintfall
 
 # Escape now reaches the game, which leaves.
 key Escape
-i=0
-while kill -0 "$PID" 2>/dev/null; do
-  i=$((i + 1))
-  [ $i -gt 100 ] && fail "the program did not end on Escape"
-  sleep 0.1
-done
-wait "$PID" || fail "the program ended with an error"
-PID=
+wait_end 10 || fail "the program did not end on Escape"
+[ "$RC" = 0 ] || fail "the program ended with an error"
 echo "PASS"

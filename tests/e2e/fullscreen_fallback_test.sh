@@ -5,37 +5,10 @@
 # With a window manager that grants full screen, the picture stays letterboxed on the whole screen.
 # Argument 1: the glintfall binary. Screenshots land in <build>/e2e-screenshots/.
 set -eu
-
-if [ -z "${GLINTFALL_E2E_INNER:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1024x768x24' env GLINTFALL_E2E_INNER=1 "$0" "$@"
-fi
-
-BIN=$(readlink -f "$1")
-SRC=$(dirname "$BIN")
-SHOTS="$(dirname "$SRC")/e2e-screenshots"
-mkdir -p "$SHOTS"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+. "$(dirname "$0")/lib.sh"
+e2e_start "$@"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-WORK=$(mktemp -d /tmp/glintfall-fullscreen-e2e-XXXXXX)
-PID=
-WM=
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-mkdir -p "$WORK/game"
-cp "$BIN" "$WORK/game/"
-for d in Skins Sounds Music; do
-  [ -d "$SRC/$d" ] && cp -r "$SRC/$d" "$WORK/game/"
-done
+copy_game
 
 # $1: "window" for the window mode, "default" for no settings file at all (full screen).
 configure() {
@@ -45,46 +18,9 @@ configure() {
   fi
 }
 
-wait_caption() {
-  i=0
-  while [ "$(xdotool getwindowname "$WID" 2>/dev/null)" != "$1" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "caption never became '$1' (it is '$(xdotool getwindowname "$WID" 2>/dev/null)')"
-    sleep 0.1
-  done
-}
-
-key() {
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  xdotool key --window "$WID" "$1"
-}
-
 start_game() {
-  (cd "$WORK/game" && exec ./glintfall) &
-  PID=$!
-  WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' | head -n 1) || fail "no window"
-  # SDL may make the window again when it sets up its renderer: look once more after start-up.
-  sleep 2.5
-  WID=$(xdotool search --onlyvisible --name '^Glintfall' | head -n 1)
-  [ -n "$WID" ] || fail "the window went away"
-  # The game pauses while its window is not focused.
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  wait_caption Glintfall
-}
-
-stop_game() {
-  kill "$PID" 2>/dev/null || true
-  wait "$PID" 2>/dev/null || true
-  PID=
-}
-
-# The window's place and size on the screen as the X server has them: GX GY GW GH.
-geometry() {
-  info=$(xwininfo -id "$WID")
-  GX=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-  GY=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
-  GW=$(echo "$info" | sed -n 's/.*Width: *//p')
-  GH=$(echo "$info" | sed -n 's/.*Height: *//p')
+  run_game
+  wait_idle 2.5
 }
 
 # Screenshot $1 of the whole screen, and $1-window.png: the part the window really covers.
@@ -93,12 +29,6 @@ shot() {
   import -window root "$SHOTS/$1.png"
   geometry
   convert "$SHOTS/$1.png" -crop "${GW}x${GH}+${GX}+${GY}" +repage "$SHOTS/$1-window.png"
-}
-
-# Pixels of $1 and $2 (same size) that differ by more than $3 % (3 unless given); stars twinkle and
-# pieces are random, and the dark background needs a fine fuzz to tell a band of black from it.
-differing() {
-  compare -metric AE -fuzz "${3:-3}%" "$1" "$2" null: 2>&1 | sed 's/ .*//' || true
 }
 
 # The three pictures of one run: the idle screen, a game just begun, the dialog over the paused game.
@@ -162,9 +92,7 @@ echo "OK: without a window manager the default shows the whole picture"
 
 # With a window manager full screen is granted: the whole screen, the 800 x 600 screen scaled to its
 # height (1.28 here) with the 400 x 600 picture in the middle between black bands.
-openbox >/dev/null 2>&1 &
-WM=$!
-sleep 1.5
+start_wm
 configure default
 start_game
 pictures managed

@@ -36,18 +36,19 @@ chmod -R a-w "$prefix"
 export HOME=$work/home XDG_DATA_HOME=$work/home/data
 mkdir -p "$HOME"
 
+# The start may run as another user, who can read the scratch folder but perhaps not the source tree.
+cp "$(dirname "$0")/lib.sh" "$work/lib.sh"
 inner=$work/inner.sh
 cat > "$inner" <<INNER
 #!/usr/bin/env bash
 set -euo pipefail
+. "$work/lib.sh"
 "$prefix/bin/glintfall" 2> "$work/stderr.log" &
-pid=\$!
-wid=\$(timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' | head -n 1)
-sleep 1
-xdotool windowfocus --sync "\$wid"
+PID=\$!
+wait_window 1
+focus
 xdotool key Escape
-for i in \$(seq 1 40); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
-wait \$pid
+wait \$PID
 INNER
 chmod +x "$inner"
 if [ "$(id -u)" -eq 0 ]; then

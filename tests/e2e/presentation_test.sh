@@ -6,84 +6,26 @@
 # path here (Xvfb's OpenGL is a software rasteriser) and keeps that rasteriser out of its memory.
 # Argument 1: the glintfall binary. Screenshots land in <build>/e2e-screenshots/.
 set -eu
-
-if [ -z "${GLINTFALL_E2E_INNER:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1024x768x24' env GLINTFALL_E2E_INNER=1 "$0" "$@"
-fi
-
-BIN=$(readlink -f "$1")
-SRC=$(dirname "$BIN")
-SHOTS="$(dirname "$SRC")/e2e-screenshots"
-mkdir -p "$SHOTS"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+. "$(dirname "$0")/lib.sh"
+e2e_start "$@"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-WORK=$(mktemp -d /tmp/glintfall-present-e2e-XXXXXX)
-PID=
-WM=
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
-  [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-mkdir -p "$WORK/game"
-cp "$BIN" "$WORK/game/"
-for d in Skins Sounds Music; do
-  [ -d "$SRC/$d" ] && cp -r "$SRC/$d" "$WORK/game/"
-done
-
-wait_caption() {
-  i=0
-  while [ "$(xdotool getwindowname "$WID" 2>/dev/null)" != "$1" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "caption never became '$1' (it is '$(xdotool getwindowname "$WID" 2>/dev/null)')"
-    sleep 0.1
-  done
-}
-
-key() {
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  xdotool key --window "$WID" "$1"
-}
+copy_game
 
 # $1: the path to force (gpu, software) or auto; $2: True for full screen.
 start_game() {
   printf '[Advanced]\nFullScreen=%s\n' "$2" > "$WORK/game/glintfall.ini"
   if [ "$1" = auto ]; then
-    (cd "$WORK/game" && unset GLINTFALL_PRESENT && exec ./glintfall) &
+    unset GLINTFALL_PRESENT
   else
-    (cd "$WORK/game" && GLINTFALL_PRESENT=$1 exec ./glintfall) &
+    export GLINTFALL_PRESENT="$1"
   fi
-  PID=$!
-  WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Glintfall' | head -n 1) || fail "no window"
-  # SDL may make the window again when it sets up its renderer: look once more after start-up.
-  sleep 2.5
-  WID=$(xdotool search --onlyvisible --name '^Glintfall' | head -n 1)
-  [ -n "$WID" ] || fail "the window went away"
-  xdotool windowfocus --sync "$WID" 2>/dev/null || true
-  wait_caption Glintfall
-}
-
-stop_game() {
-  kill "$PID" 2>/dev/null || true
-  wait "$PID" 2>/dev/null || true
-  PID=
+  run_game
+  wait_idle 2.5
 }
 
 # Resident kilobytes of the software OpenGL rasteriser's library in the running game.
 llvm_kb() {
   pmap -x "$PID" | awk '/libLLVM/ { s += $3 } END { print s + 0 }'
-}
-
-# Pixels of $1 and $2 that differ by more than $3 %.
-differing() {
-  compare -metric AE -fuzz "$3%" "$1" "$2" null: 2>&1 | sed 's/ .*//' || true
 }
 
 # The idle screen and the dialog over it, of the whole screen. $1: the run's name.
@@ -98,9 +40,7 @@ pictures() {
   wait_caption Glintfall
 }
 
-openbox >/dev/null 2>&1 &
-WM=$!
-sleep 1.5
+start_wm
 
 for mode in window full; do
   fs=False
