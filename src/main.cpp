@@ -11,15 +11,6 @@
 #include "platform/sdl/sdl_app.h"
 #include "replay/player.h"
 
-namespace {
-std::string ProgramFolder() {
-  char* base = SDL_GetBasePath();
-  std::string folder = base ? base : "./";
-  SDL_free(base);
-  return folder;
-}
-}  // namespace
-
 int main(int argc, char** argv) {
   // Read before anything starts: a command line that is not understood, --help or --version must never
   // open a window or leave a child process behind.

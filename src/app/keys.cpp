@@ -25,15 +25,10 @@ void TGame::Resume() {
 }
 
 void TGame::FormKeyPress(char key) {
-  switch (key) {
-    case 27: Shutdown(); break;
-    case 'f': case 'F': RunCommand(TCommand::FrameRate); break;
-    case 'p': case 'P': RunCommand(TCommand::Pause); break;
-    case 's': case 'S': RunCommand(TCommand::Sound); break;
-    case 'm': case 'M': RunCommand(TCommand::Music); break;
-    case ' ': RunCommand(TCommand::SpendSave); break;
-    default: break;
-  }
+  if (key == 27)
+    Shutdown();
+  else if (const std::optional<TCommand> command = CommandFromChar(key))
+    RunCommand(*command);
 }
 
 void TGame::RunCommand(TCommand command) {

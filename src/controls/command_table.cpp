@@ -313,3 +313,12 @@ char CommandChar(TCommand c) {
     default: return 0;
   }
 }
+
+std::optional<TCommand> CommandFromChar(char typed) {
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(typed)));
+  for (int i = 0; i < CommandCount; ++i) {
+    const TCommand c = static_cast<TCommand>(i);
+    if (CommandChar(c) != 0 && CommandChar(c) == lower) return c;
+  }
+  return std::nullopt;
+}

@@ -81,11 +81,13 @@ std::string ButtonName(TButtonCode button);
 std::optional<TKeyCode> KeyFromName(const std::string& name);
 std::optional<TButtonCode> ButtonFromName(const std::string& name);
 
-// Effects and music volume, 0 to 100 each.
 // The character a one-shot command's default key types, which is what the game form and a game's
 // recording receive; 0 for the commands that steer the piece (they reach the game as held states).
 char CommandChar(TCommand c);
+// The way back: the one-shot command a typed character stands for, in either case.
+std::optional<TCommand> CommandFromChar(char typed);
 
+// Effects and music volume, 0 to 100 each.
 struct TVolume {
   int Effects = 100;
   int Music = 100;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +58,19 @@ TEST(CommandTable, NamesGoBothWays) {
   EXPECT_FALSE(KeyFromName("Hyper"));
   EXPECT_FALSE(KeyFromName(""));
   for (TButtonCode b = 0; b < ButtonCount; ++b) EXPECT_EQ(ButtonFromName(ButtonName(b)), b);
+}
+
+// What a game's recording and the game form receive for a one-shot command is a character; it must
+// lead back to that command and to no other, whatever its case, and the steering commands have none.
+TEST(CommandTable, TypedCharactersLeadBackToTheirCommand) {
+  for (int i = 0; i < CommandCount; ++i) {
+    const TCommand c = static_cast<TCommand>(i);
+    const char typed = CommandChar(c);
+    if (typed == 0) continue;
+    EXPECT_EQ(CommandFromChar(typed), c) << CommandName(c);
+    EXPECT_EQ(CommandFromChar(static_cast<char>(std::toupper(typed))), c) << CommandName(c);
+  }
+  for (char other : {'\0', 'h', 'K', 'q', '\x1b', '\r'}) EXPECT_FALSE(CommandFromChar(other)) << int(other);
 }
 
 TEST(CommandTable, AKeyBelongsToOneCommandAndTheGameKeepsItsOwn) {

@@ -117,7 +117,6 @@ void TControlsDialogView::DrawOverlay() {
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor();
   Layer.Render();
-  ++Frames;
 }
 
 void TControlsDialogView::HandleCapture() {

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-class TControlsForm;
+#include "controls/controls_form.h"
+
 class TImGuiLayer;
 class TSdlDisplay;
 
@@ -35,6 +36,5 @@ private:
   TSdlDisplay& Display;
   std::function<int()> TakeButton;
   SDL_Rect Dialog{};
-  SDL_Rect Slots[9][4]{};
-  int Frames = 0;
+  SDL_Rect Slots[CommandCount][TControlsForm::SlotCount]{};
 };

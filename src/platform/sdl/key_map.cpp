@@ -1,4 +1,4 @@
-// The table from SDL keycodes to Windows virtual-key codes, and the direction keys.
+// The table from SDL keycodes to Windows virtual-key codes, read both ways.
 #include "platform/sdl/key_map.h"
 
 namespace {
@@ -27,13 +27,6 @@ constexpr TKeyPair NamedKeys[] = {
 };
 
 }  // namespace
-
-const TDirectionKeys DirectionKeys = {{
-    {SDLK_k, SDLK_UP, SDLK_KP_8},
-    {SDLK_j, SDLK_DOWN, SDLK_KP_2},
-    {SDLK_h, SDLK_LEFT, SDLK_KP_4},
-    {SDLK_l, SDLK_RIGHT, SDLK_KP_6},
-}};
 
 uint16_t VirtualKeyFromSdl(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));

@@ -26,13 +26,6 @@ volatile std::sig_atomic_t QuitSignal = 0;
 
 extern "C" void NoteQuitSignal(int) { QuitSignal = 1; }
 
-std::string BaseFolder() {
-  char* base = SDL_GetBasePath();
-  std::string folder = base ? base : "./";
-  SDL_free(base);
-  return folder;
-}
-
 // The user's data folder for the game, made on demand; empty when none can be made.
 std::string PrefFolder() {
   char* pref = SDL_GetPrefPath("glintfall", "Glintfall");
@@ -42,6 +35,13 @@ std::string PrefFolder() {
 }
 
 }  // namespace
+
+std::string ProgramFolder() {
+  char* base = SDL_GetBasePath();
+  std::string folder = base ? base : "./";
+  SDL_free(base);
+  return folder;
+}
 
 TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const TStartOptions& options,
                  bool lookOnly)
@@ -54,7 +54,7 @@ TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, &OldTerm);
   sigaction(SIGINT, &action, &OldInt);
-  const std::string folder = appFolder.empty() ? BaseFolder() : appFolder;
+  const std::string folder = appFolder.empty() ? ProgramFolder() : appFolder;
   // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
   const bool writable = lookOnly ? ::access(folder.c_str(), W_OK) == 0 : FolderWritable(folder);
   const std::string user = ChooseUserFolder(folder, writable, writable ? "" : PrefFolder(), "glintfall.ini");

@@ -20,6 +20,9 @@
 
 class TGame;
 
+// The folder of the program file, ending with a slash; "./" when SDL cannot tell.
+std::string ProgramFolder();
+
 class TSdlApp : public TModalHost {
 public:
   // SDL must be initialised (video, timer, events; joysticks when available) before. The game's folder

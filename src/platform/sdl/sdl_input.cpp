@@ -1,6 +1,8 @@
 // Sampling the keyboard and the joysticks into the direction states, and the devices' hot-plugging.
 #include "platform/sdl/sdl_input.h"
 
+#include <utility>
+
 #include "platform/sdl/key_map.h"
 
 TSdlInput::TSdlInput() {
@@ -38,25 +40,37 @@ void TSdlInput::HandleDeviceEvent(const SDL_Event& event) {
   if (event.type == SDL_JOYDEVICEREMOVED) Close(event.jdevice.which);
 }
 
+namespace {
+// The commands that steer the piece, each with the state it holds while one of its keys or its button
+// is down.
+constexpr std::pair<TCommand, bool TInputStates::*> Steering[] = {
+    {TCommand::Rotate, &TInputStates::Up},
+    {TCommand::FastFall, &TInputStates::Down},
+    {TCommand::SlideLeft, &TInputStates::Left},
+    {TCommand::SlideRight, &TInputStates::Right},
+};
+}  // namespace
+
 TInputStates TSdlInput::StatesFromKeys(const Uint8* keys, int count, const TCommandTable& table) {
-  // In the order of the states below: up rotates, down falls fast.
-  constexpr TCommand Steering[4] = {TCommand::Rotate, TCommand::FastFall, TCommand::SlideLeft, TCommand::SlideRight};
-  bool on[4] = {false, false, false, false};
-  for (size_t dir = 0; dir < 4; ++dir) {
-    for (TKeyCode vk : table.Binding(Steering[dir]).Keys) {
+  TInputStates states;
+  for (const auto& [command, state] : Steering) {
+    for (TKeyCode vk : table.Binding(command).Keys) {
       for (SDL_Keycode key : SdlKeysForVirtual(vk)) {
         // Letters follow the keyboard layout, as the virtual keys they stand for do.
         const SDL_Scancode code = SDL_GetScancodeFromKey(key);
-        if (code != SDL_SCANCODE_UNKNOWN && code < count && keys[code]) on[dir] = true;
+        if (code != SDL_SCANCODE_UNKNOWN && code < count && keys[code]) states.*state = true;
       }
     }
   }
-  TInputStates states;
-  states.Up = on[0];
-  states.Down = on[1];
-  states.Left = on[2];
-  states.Right = on[3];
   return states;
+}
+
+void TSdlInput::AddButtons(TInputStates& states, const TCommandTable& table,
+                           const std::function<bool(TButtonCode)>& pressed) {
+  for (const auto& [command, state] : Steering) {
+    const TButtonCode b = table.Binding(command).Button;
+    if (b != NoButton && pressed(b)) states.*state = true;
+  }
 }
 
 void TSdlInput::AddStick(TInputStates& states, int x, int y) {

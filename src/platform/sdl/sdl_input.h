@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <vector>
 
 #include "controls/command_table.h"
@@ -35,17 +36,8 @@ public:
   static TInputStates StatesFromKeys(const Uint8* keys, int count,
                                      const TCommandTable& table = TCommandTable::Defaults());
   // A controller's buttons bound to the steering commands; pressed(b) tells whether button b is down.
-  template <typename F>
-  static void AddButtons(TInputStates& states, const TCommandTable& table, F&& pressed) {
-    for (TCommand c : {TCommand::Rotate, TCommand::FastFall, TCommand::SlideLeft, TCommand::SlideRight}) {
-      const TButtonCode b = table.Binding(c).Button;
-      if (b == NoButton || !pressed(b)) continue;
-      if (c == TCommand::Rotate) states.Up = true;
-      if (c == TCommand::FastFall) states.Down = true;
-      if (c == TCommand::SlideLeft) states.Left = true;
-      if (c == TCommand::SlideRight) states.Right = true;
-    }
-  }
+  static void AddButtons(TInputStates& states, const TCommandTable& table,
+                         const std::function<bool(TButtonCode)>& pressed);
   // A stick's share: axis values in -32768..32767 with the dead zone applied.
   static void AddStick(TInputStates& states, int x, int y);
   // A hat's share (SDL_HAT_* bits).

@@ -1,8 +1,13 @@
-// The SDL key translation: virtual-key codes of released keys, typed control characters, and the keys
-// that drive the direction states.
+// The SDL key translation: virtual-key codes of released keys, typed control characters, and the SDL
+// keys behind a virtual key.
 #include "platform/sdl/key_map.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "controls/command_table.h"
 
 namespace {
 
@@ -27,17 +32,26 @@ TEST(KeyMap, ReleasedKeysGiveTheirVirtualKeyCodes) {
 TEST(KeyMap, OnlyKeysWithoutTextTypeControlCharacters) {
   const std::pair<SDL_Keycode, char> cases[] = {
       {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
-      // Letters and the space bar arrive as text input, so the key itself must type nothing.
+      // Letters and the space bar reach the game through the command table, never as control characters.
       {SDLK_SPACE, 0},   {SDLK_p, 0},       {SDLK_F2, 0},        {SDLK_UP, 0},
   };
   for (const auto& [key, ch] : cases) EXPECT_EQ(ControlCharFromSdl(key), ch) << SDL_GetKeyName(key);
 }
 
-TEST(KeyMap, DirectionKeysAreTheGamesVirtualKeys) {
-  // up: K, Up arrow, keypad 8; down: J, Down, keypad 2; left: H, Left, keypad 4; right: L, Right, keypad 6.
-  const uint16_t expected[4][3] = {{0x4B, 0x26, 0x68}, {0x4A, 0x28, 0x62}, {0x48, 0x25, 0x64}, {0x4C, 0x27, 0x66}};
-  for (int dir = 0; dir < 4; ++dir)
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(VirtualKeyFromSdl(DirectionKeys[dir][i]), expected[dir][i]) << dir << "/" << i;
+// The controls dialog names keys by their virtual-key code and the input finds them again through
+// this map: a name the keyboard cannot give would be a binding that never works, and a key the map
+// knows but nobody named could not be bound or written.
+TEST(KeyMap, EveryNamedKeyComesFromTheKeyboardAndBack) {
+  for (TKeyCode vk = 1; vk < 0x100; ++vk) {
+    const std::vector<SDL_Keycode> keys = SdlKeysForVirtual(vk);
+    EXPECT_EQ(keys.empty(), KeyName(vk).empty()) << std::hex << vk;
+    for (SDL_Keycode key : keys) EXPECT_EQ(VirtualKeyFromSdl(key), vk) << SDL_GetKeyName(key);
+  }
+  const std::pair<uint16_t, std::vector<SDL_Keycode>> cases[] = {
+      {0x0D, {SDLK_RETURN, SDLK_KP_ENTER}}, {0x10, {SDLK_LSHIFT, SDLK_RSHIFT}}, {'Q', {SDLK_q}},
+      {'7', {SDLK_7}}, {0x7A, {SDLK_F11}}, {0x87, {SDLK_F24}}, {0x64, {SDLK_KP_4}}, {0, {}}, {0x5F, {}},
+  };
+  for (const auto& [vk, want] : cases) EXPECT_EQ(SdlKeysForVirtual(vk), want) << std::hex << vk;
 }
 
 }  // namespace
