@@ -68,10 +68,17 @@ caption=$(xdotool getwindowname "$WID")
 same "$WORK/idle.png" "$WORK/f6-2.png" && fail "F6 at the idle screen: the picture is still the idle screen"
 same "$WORK/f6-1.png" "$WORK/f6-2.png" && fail "F6 at the idle screen: the replay does not move"
 xdotool key Escape
-sleep 1.5
+# A sanitizer build on a busy machine draws the replay slower than it plays: allow it a while.
+e2e_clock_start
+while :; do
+  kill -0 "$PID" 2>/dev/null || fail "Escape while watching ended the program"
+  caption=$(xdotool getwindowname "$WID")
+  [ "$caption" != "Glintfall" ] || break
+  ! e2e_past 10 || fail "Escape did not come back to the idle screen: the caption is \"$caption\""
+  sleep 0.1
+done
+sleep 0.5
 kill -0 "$PID" 2>/dev/null || fail "Escape while watching ended the program"
-caption=$(xdotool getwindowname "$WID")
-[ "$caption" = "Glintfall" ] || fail "Escape did not come back to the idle screen: the caption is \"$caption\""
 look "$WORK/back.png"
 cp "$WORK/back.png" "$SHOTS/replay-f6-back.png"
 same "$WORK/f6-2.png" "$WORK/back.png" && fail "Escape left the replay's picture in the window"
