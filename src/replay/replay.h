@@ -66,6 +66,8 @@ struct TCarriedState {
   std::vector<TBonus> Bonuses;
   std::vector<TScorePop> PendingScores;
 };
+TCarriedState CarriedOf(const TGame& game);
+void ApplyCarried(TGame& game, const TCarriedState& carried);
 
 // The figures a game ended with.
 struct TReplayResult {
