@@ -13,7 +13,8 @@
 namespace {
 
 constexpr const char* Magic = "glintfall-replay";
-constexpr int32_t MaxLag = 100000;
+// The frame timer's largest lag: after the program stood still for minutes a tick carries one this large.
+constexpr int32_t MaxLag = 1000000;
 constexpr size_t MaxEvents = 20000000;
 constexpr size_t MaxListEntries = 1000;
 constexpr size_t MaxTextLength = 200;
