@@ -130,14 +130,13 @@ const TReplayEvent* TReplayPlayer::RunBox(TReplayEventKind kind) {
 }
 
 void TReplayDialogs::ShowMessage(const std::string& /*text*/) {
-  // Only error boxes inside a key's handler were recorded; any other one ran no ticks.
-  if (Player && !Player->Done() && Player->Replay.Events[Player->Next].Kind != TReplayEventKind::Confirm &&
-      Player->Replay.Events[Player->Next].Kind != TReplayEventKind::Options) {
-    size_t at = Player->Next;
-    while (at < Player->Replay.Events.size() && Player->Replay.Events[at].Kind == TReplayEventKind::Tick) ++at;
-    if (at < Player->Replay.Events.size() && Player->Replay.Events[at].Kind == TReplayEventKind::Message)
-      Player->RunBox(TReplayEventKind::Message);
-  }
+  // Only error boxes inside a key's handler were recorded, after the ticks that ran under them; any other
+  // one ran no ticks, and the ticks ahead belong to the game.
+  if (!Player) return;
+  const std::vector<TReplayEvent>& events = Player->Replay.Events;
+  size_t at = Player->Next;
+  while (at < events.size() && events[at].Kind == TReplayEventKind::Tick) ++at;
+  if (at < events.size() && events[at].Kind == TReplayEventKind::Message) Player->RunBox(TReplayEventKind::Message);
 }
 
 bool TReplayDialogs::Confirm(const std::string& /*text*/) {
