@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/game.h"
-#include "platform/files.h"
 #include "platform/sdl/sdl_app.h"
 #include "replay/player.h"
 #include "replay/replay_store.h"
@@ -43,9 +42,9 @@ private:
 void TSdlApp::WatchLatest() {
   const std::string path = LatestReplay(Game->UserFolder() + "replays/");
   if (path.empty()) return;
-  std::string text, error;
+  std::string error;
   TReplay replay;
-  if (!ReadWholeFile(path, text, error) || !ParseReplay(text, replay, error)) {
+  if (!ReadReplay(path, replay, error)) {
     Dialogs.ShowMessage("Cannot read the replay \"" + path + "\": " + error);
     return;
   }
