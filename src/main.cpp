@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "command_line.h"
-#include "platform/files.h"
 #include "platform/sdl/sdl_app.h"
 #include "replay/player.h"
 
@@ -25,8 +24,8 @@ int main(int argc, char** argv) {
   if (line.Replay.Mode == TReplayRequest::TMode::Verify) return VerifyReplayFile(line.Replay.File, ProgramFolder());
   TReplay replay;
   if (watch) {
-    std::string text, error;
-    if (!ReadWholeFile(line.Replay.File, text, error) || !ParseReplay(text, replay, error)) {
+    std::string error;
+    if (!ReadReplay(line.Replay.File, replay, error)) {
       std::fprintf(stderr, "Cannot read the replay \"%s\": %s\n", line.Replay.File.c_str(), error.c_str());
       return 2;
     }

@@ -1,11 +1,7 @@
-// Replaying a recorded game on a TGame, and the headless check of a replay file.
+// Replaying a recorded game on a TGame: its start set, its events handed over, its boxes answered.
 #include "replay/player.h"
 
-#include <cstdio>
-
 #include "config/config_form.h"
-#include "platform/files.h"
-#include "playfield/game_contents.h"
 
 namespace {
 constexpr uint16_t KeyF10 = 121;
@@ -20,23 +16,6 @@ void KeepViewerSettings(const TGameOptions& viewer, TGameOptions& o) {
   o.AllowSkinTransparency = viewer.AllowSkinTransparency;
 }
 } // namespace
-
-TSkinGeometry GeometryOf(const TGame& g) { return {g.WellRect, g.NextBlockBox, g.BlitzBonusBox, g.StatusBox}; }
-
-void ApplyGeometry(TGame& g, const TSkinGeometry& geometry) {
-  g.WellRect = geometry.Well;
-  g.NextBlockBox = geometry.NextBlock;
-  g.BlitzBonusBox = geometry.BlitzBonus;
-  g.StatusBox = geometry.Status;
-  if (g.Playfield) {
-    g.Playfield->SetWell(g.WellRect);
-    g.Playfield->Invalidate();
-  }
-  g.GameBackdropBuilt = false;
-  g.IdleBackdropBuilt = false;
-}
-
-TReplayResult ResultOf(const TGame& g) { return {g.Score, g.TotalLines, g.ColorsPercent()}; }
 
 TReplayPlayer::TReplayPlayer(TGame& game, const TReplay& replay, TReplayInput& input, TReplayDialogs& dialogs)
     : Game(game), Replay(replay), Input(input), Dialogs(dialogs), Geometry(replay.Geometry) {
@@ -64,15 +43,7 @@ void TReplayPlayer::Begin(bool loadSkin) {
   ApplyGeometry(g, Replay.Geometry);
   // The format checked the state when it was read.
   g.Random.SetState(Replay.RandomState);
-  const TCarriedState& c = Replay.Carried;
-  g.StateTimer = c.StateTimer;
-  g.ChainLevel = c.ChainLevel;
-  g.BlastDelay = c.BlastDelay;
-  g.Underground = c.Underground;
-  g.PieceExtent = c.PieceExtent;
-  g.Paused = c.Paused;
-  g.Bonuses = c.Bonuses;
-  g.PendingScores = c.PendingScores;
+  ApplyCarried(g, Replay.Carried);
   g.GameState = TGameState::Idle;
   g.PendingRank = -1;
   // A game started by a tick was asked for by F2 during the previous one.
@@ -159,14 +130,13 @@ const TReplayEvent* TReplayPlayer::RunBox(TReplayEventKind kind) {
 }
 
 void TReplayDialogs::ShowMessage(const std::string& /*text*/) {
-  // Only error boxes inside a key's handler were recorded; any other one ran no ticks.
-  if (Player && !Player->Done() && Player->Replay.Events[Player->Next].Kind != TReplayEventKind::Confirm &&
-      Player->Replay.Events[Player->Next].Kind != TReplayEventKind::Options) {
-    size_t at = Player->Next;
-    while (at < Player->Replay.Events.size() && Player->Replay.Events[at].Kind == TReplayEventKind::Tick) ++at;
-    if (at < Player->Replay.Events.size() && Player->Replay.Events[at].Kind == TReplayEventKind::Message)
-      Player->RunBox(TReplayEventKind::Message);
-  }
+  // Only error boxes inside a key's handler were recorded, after the ticks that ran under them; any other
+  // one ran no ticks, and the ticks ahead belong to the game.
+  if (!Player) return;
+  const std::vector<TReplayEvent>& events = Player->Replay.Events;
+  size_t at = Player->Next;
+  while (at < events.size() && events[at].Kind == TReplayEventKind::Tick) ++at;
+  if (at < events.size() && events[at].Kind == TReplayEventKind::Message) Player->RunBox(TReplayEventKind::Message);
 }
 
 bool TReplayDialogs::Confirm(const std::string& /*text*/) {

@@ -20,15 +20,7 @@ void TGameRecorder::Snapshot(const TGame& g) {
   s.Options = g.ConfiguredOptions;
   s.Geometry = GeometryOf(g);
   StartRandom = g.Random;
-  TCarriedState& c = s.Carried;
-  c.StateTimer = g.StateTimer;
-  c.ChainLevel = g.ChainLevel;
-  c.BlastDelay = g.BlastDelay;
-  c.Underground = g.Underground;
-  c.PieceExtent = g.PieceExtent;
-  c.Paused = g.Paused;
-  c.Bonuses = g.Bonuses;
-  c.PendingScores = g.PendingScores;
+  s.Carried = CarriedOf(g);
 }
 
 template <typename F>

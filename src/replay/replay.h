@@ -66,6 +66,8 @@ struct TCarriedState {
   std::vector<TBonus> Bonuses;
   std::vector<TScorePop> PendingScores;
 };
+TCarriedState CarriedOf(const TGame& game);
+void ApplyCarried(TGame& game, const TCarriedState& carried);
 
 // The figures a game ended with.
 struct TReplayResult {
@@ -95,6 +97,8 @@ inline constexpr size_t MaxReplayBytes = 64u << 20;
 std::string FormatReplay(const TReplay& replay);
 // False with error saying what and on which line when text is not a replay this program can play.
 bool ParseReplay(std::string_view text, TReplay& replay, std::string& error);
+// Reads the file at path and parses it; error says what is wrong (it does not repeat the path).
+bool ReadReplay(const std::string& path, TReplay& replay, std::string& error);
 
 // "easy", "medium", "hard", or "classic" for the classic style.
 std::string DifficultyWord(int32_t difficulty);

@@ -3,17 +3,20 @@
 // here and never reaches the rules.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include "platform/files.h"
 #include "playfield/game_contents.h"
 #include "replay/replay.h"
 
 namespace {
 
 constexpr const char* Magic = "glintfall-replay";
-constexpr int32_t MaxLag = 100000;
+// The frame timer's largest lag: after the program stood still for minutes a tick carries one this large.
+constexpr int32_t MaxLag = 1000000;
 constexpr size_t MaxEvents = 20000000;
 constexpr size_t MaxListEntries = 1000;
 constexpr size_t MaxTextLength = 200;
@@ -453,4 +456,20 @@ bool ParseReplay(std::string_view text, TReplay& replay, std::string& error) {
     return Fail(error, lines.Number, "the first event does not start a game");
   replay = std::move(r);
   return true;
+}
+
+bool ReadReplay(const std::string& path, TReplay& replay, std::string& error) {
+  // Looked at before it is read: neither a file far too large nor a device that never ends is taken in.
+  namespace fs = std::filesystem;
+  const fs::path resolved = ResolvePath(path);
+  std::error_code ec;
+  const fs::file_status status = fs::status(resolved, ec);
+  if (!ec && fs::is_regular_file(status)) {
+    const uintmax_t size = fs::file_size(resolved, ec);
+    if (!ec && size > MaxReplayBytes) return Fail(error, 0, "the file is too large to be a replay");
+  } else if (!ec && fs::exists(status) && !fs::is_directory(status)) {
+    return Fail(error, 0, "it is not a file");
+  }
+  std::string text;
+  return ReadWholeFile(path, text, error) && ParseReplay(text, replay, error);
 }

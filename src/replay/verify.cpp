@@ -2,7 +2,6 @@
 // answer every box from the recording.
 #include <cstdio>
 
-#include "platform/files.h"
 #include "replay/player.h"
 
 namespace {
@@ -82,9 +81,9 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
 }
 
 int VerifyReplayFile(const std::string& path, const std::string& appFolder) {
-  std::string text, error;
+  std::string error;
   TReplay replay;
-  if (!ReadWholeFile(path, text, error) || !ParseReplay(text, replay, error)) {
+  if (!ReadReplay(path, replay, error)) {
     std::fprintf(stderr, "Cannot read the replay \"%s\": %s\n", path.c_str(), error.c_str());
     return 2;
   }

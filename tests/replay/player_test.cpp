@@ -190,4 +190,35 @@ TEST(ReplayPlayer, VerifyExitStatusSaysAgreeDifferOrUnreadable) {
   RemoveTree(folder);
 }
 
+// Bytes this process has read from files so far.
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
+}
+
+// A file far larger than any replay is refused by its size, before it costs the time and the memory of
+// being read.
+TEST(ReplayPlayer, VerifyRefusesAFileFarTooLargeBeforeReadingIt) {
+  const std::string folder = MakeTempFolder();
+  const std::string huge = folder + "huge.gfreplay";
+  std::ofstream(huge).put('1');
+  std::filesystem::resize_file(huge, 2 * MaxReplayBytes);  // sparse: no disk is spent
+  const uint64_t before = BytesRead();
+  EXPECT_EQ(VerifyReplayFile(huge, folder), 2);
+  EXPECT_LT(BytesRead() - before, MaxReplayBytes / 2) << "the file was read";
+  RemoveTree(folder);
+}
+
+// A device that never ends would never be read to its end.
+TEST(ReplayPlayer, VerifyRefusesADeviceThatNeverEnds) {
+  const std::string folder = MakeTempFolder();
+  EXPECT_EQ(VerifyReplayFile("/dev/zero", folder), 2);
+  RemoveTree(folder);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // refused with a message saying where, never half-read.
 #include <gtest/gtest.h>
 
+#include "platform/frame_timer.h"
 #include "replay/replay.h"
 #include "support/headless_driver.h"
 
@@ -158,6 +159,30 @@ TEST(ReplayFile, DamagedAndForeignFilesAreRefused) {
   TReplay r;
   std::string error;
   EXPECT_TRUE(ParseReplay(good, r, error)) << error;
+}
+
+// A tick's lag is whatever the frame timer gave: after the program stood still for minutes (stopped from
+// the terminal, say) it is a large one, and the game that went on from it must still read back.
+TEST(ReplayFile, EveryLagTheFrameTimerGivesReadsBack) {
+  const uint64_t minute = 60 * 1000;
+  for (const uint64_t stalledMs : {uint64_t{5}, 10 * minute, 24 * 60 * minute}) {
+    SCOPED_TRACE(stalledMs);
+    TFrameTimer timer;
+    timer.SetEnabled(true, 1000);
+    const int lag = timer.Poll(1000 + stalledMs);
+    ASSERT_GE(lag, 1);
+    TReplay r = RecordedGame();
+    TReplayEvent tick;
+    tick.Value = lag;
+    tick.States.Down = true;
+    r.Events.insert(r.Events.begin() + 1, tick);
+    TReplay back;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(FormatReplay(r), back, error)) << error;
+    ASSERT_EQ(back.Events.size(), r.Events.size());
+    EXPECT_EQ(back.Events[1].Value, lag);
+    EXPECT_TRUE(back.Events[1].States.Down);
+  }
 }
 
 TEST(ReplayFile, MessageNamesTheLineThatIsWrong) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/game.h"
-#include "platform/files.h"
 #include "platform/sdl/sdl_app.h"
 #include "replay/player.h"
 #include "replay/replay_store.h"
@@ -15,6 +14,9 @@ constexpr uint64_t LingerMs = 2500;
 constexpr uint32_t WatchWaitMs = 100;
 // Events delivered at most before the loop looks at the window again.
 constexpr int MaxStepsPerPass = 400;
+// The most time the loop makes up at once, and the longest a single tick waits: a tick the recorded game
+// took after standing still for longer plays after this, or it would wait for time that is never banked.
+constexpr uint64_t MaxCatchUpMs = 1000;
 
 // The window as the replay's game sees it: it draws and presents, but the mode, the caption and the
 // window itself stay the viewer's.
@@ -40,9 +42,9 @@ private:
 void TSdlApp::WatchLatest() {
   const std::string path = LatestReplay(Game->UserFolder() + "replays/");
   if (path.empty()) return;
-  std::string text, error;
+  std::string error;
   TReplay replay;
-  if (!ReadWholeFile(path, text, error) || !ParseReplay(text, replay, error)) {
+  if (!ReadReplay(path, replay, error)) {
     Dialogs.ShowMessage("Cannot read the replay \"" + path + "\": " + error);
     return;
   }
@@ -97,13 +99,13 @@ void TSdlApp::Watch(const TReplay& replay) {
     }
     for (int steps = 0; steps < MaxStepsPerPass && !player.Done() && !game.WantClose; ++steps) {
       const int lag = player.NextLag();
-      const uint64_t due = static_cast<uint64_t>(lag) * TFrameTimer::LagUnitMs;
+      const uint64_t due = std::min<uint64_t>(static_cast<uint64_t>(lag) * TFrameTimer::LagUnitMs, MaxCatchUpMs);
       if (lag > 0 && budget < due) break;
       budget -= lag > 0 ? due : 0;
       Guarded([&] { player.Step(); });
     }
     // A long stall must not turn into a burst of catching up.
-    budget = std::min<uint64_t>(budget, 1000);
+    budget = std::min<uint64_t>(budget, MaxCatchUpMs);
   }
   // The player's game takes the window back as it left it.
   Game->IdleBackdropBuilt = false;

@@ -1,7 +1,7 @@
 // The message loop on the dummy drivers: the frame tick keeps running under a modal box, a box opened
 // with the frame timer stopped holds the game still, and every way out (Escape, the window closed by
 // the window manager, SIGTERM and SIGINT, which the program catches itself) ends the loop with the
-// high-score table saved.
+// high-score table saved; a replay watched in the window comes to its end by itself.
 #include "platform/sdl/sdl_app.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +190,26 @@ TEST_F(SdlApp, LosingTheFocusPausesAndStopsTheTicks) {
   LoopSeconds(code);
   EXPECT_TRUE(Game().Paused);
   EXPECT_EQ(Game().ShownScore, 0) << "no tick ran while the window was inactive";
+}
+
+// Watching keeps the recording's pace, but a tick the recorded game took after standing still for
+// seconds must not hold the replay up for good: it reaches its end and gives the window back by itself.
+TEST_F(SdlApp, AWatchedReplayGetsPastATickOfSeveralSeconds) {
+  TReplay replay;
+  replay.RandomState = TRandom().State();
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::KeyUp;
+  e.Value = 113;  // F2
+  replay.Events.push_back(e);
+  e.Kind = TReplayEventKind::Tick;
+  for (const int lag : {2, 2000, 2}) {  // 2000 lag units: ten seconds
+    e.Value = lag;
+    replay.Events.push_back(e);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  App->Watch(replay);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 8.0) << "the replay did not get past its long tick";
 }
 
 }  // namespace
