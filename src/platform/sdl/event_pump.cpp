@@ -2,6 +2,7 @@
 #include "platform/sdl/event_pump.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 
 void TEventPump::Attach(SDL_Window* window) {
   XDisplay = nullptr;
@@ -20,8 +21,11 @@ bool TEventPump::NothingNew(uint64_t nowMs) {
   if (!XDisplay || nowMs - LastFullLookMs >= FullLookMs) return false;
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return false;
   if (SDL_NumJoysticks() > 0) return false;
-  // Reads what the server sent, without waiting; events that came in with an earlier reply count too.
-  return XEventsQueued(static_cast<Display*>(XDisplay), QueuedAfterReading) == 0;
+  Display* display = static_cast<Display*>(XDisplay);
+  // Events that came in with an earlier reply wait in Xlib's queue; anything newer on the connection.
+  if (XEventsQueued(display, QueuedAlready) > 0) return false;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  return poll(&connection, 1, 0) == 0;
 #else
   (void)nowMs;
   return false;

@@ -1,8 +1,8 @@
 // TEventPump: whether the message loop may skip looking for events between two frames. SDL's own look
 // (SDL_PumpEvents, which every SDL_WaitEventTimeout and SDL_PollEvent starts with) reads the X
 // connection several times over and polls the device monitors: about a dozen system calls, 60 times
-// a second in play, for a key press a few times a second. One non-blocking read of the X connection
-// tells whether anything came; SDL still looks in full at least every FullLookMs, for what it does
+// a second in play, for a key press a few times a second. Xlib's queue and one poll of the X
+// connection tell whether anything came; SDL still looks in full at least every FullLookMs, for what it does
 // there besides events (focus changes it holds back, device hot-plugging), and every time while a
 // controller is plugged in, whose state only its look reads.
 #pragma once

@@ -116,6 +116,16 @@ TEST_F(EventPump, OnX11AKeySentToTheWindowEndsTheShortcutAndReachesSdl) {
   EXPECT_TRUE(keyDown);
   Pump.Looked(200);
   EXPECT_TRUE(Pump.NothingNew(201)) << "once SDL took it, nothing is new again";
+
+  // Presenting a frame ends in a round trip, whose reply brings along what came before it: a key read
+  // off the connection that way must count as well.
+  ASSERT_NE(XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key)), 0);
+  SDL_Delay(50);
+  XSync(display, False);
+  EXPECT_FALSE(Pump.NothingNew(201)) << "a key that came in with a reply was missed";
+  keyDown = false;
+  while (SDL_PollEvent(&event)) keyDown = keyDown || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_LEFT);
+  EXPECT_TRUE(keyDown);
 }
 
 }  // namespace
