@@ -4,15 +4,17 @@
 # SDL_AUDIODRIVER=dummy, which plays sound in real time into nothing.
 #
 # Glintfall runs twice, in a window (FullScreen=False) and full screen (FullScreen=True), with music on:
-# first at the idle screen, then in play (a game started with F2, the pieces steered left and right and
-# turned a few times a second, falling at their own pace). The peer, /usr/games/cuyo (installed from
-# its Debian package when missing), runs once: at its idle menu, then in play (key n starts a game,
-# space the level; a piece then falls on its own).
+# first at the idle screen, then in play (a game started with F2). The peer, /usr/games/cuyo (installed
+# from its Debian package when missing), runs once: at its idle menu, then in play (key n starts a game,
+# space the level). In play both games get the same keys, sent the same way: the arrow keys, which
+# steer and turn the falling piece in either, four times a second; the pieces fall at their own pace.
 #
 # CPU share: the process's user + system time over wall time, in per cent of one core, over the given
 # seconds in each state. Peak memory: VmHWM of /proc/<pid>/status at the end of the state; it counts
-# from the process's start, so the play figure covers the idle screen before it.
-# Usage: bench/cpu_share.sh <glintfall binary, a Release build> [seconds each, default 15]
+# from the process's start, so the play figure covers the idle screen before it. At these shares a
+# state counts only a few tenths of a second of CPU, so single runs scatter: give several rounds (each
+# measures every state again, the programs taking turns) and read the median ratios.
+# Usage: bench/cpu_share.sh <glintfall binary, a Release build> [seconds each, default 15] [rounds, default 1]
 set -euo pipefail
 
 peer=/usr/games/cuyo
@@ -26,10 +28,11 @@ if [ "${1:-}" != "--inner" ]; then
     echo "installing the peer game (Debian package cuyo)" >&2
     apt-get install -y -q cuyo >/dev/null
   fi
-  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner "$bin" "${2:-15}"
+  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" --inner "$bin" "${2:-15}" "${3:-1}"
 fi
 bin=$2
 seconds=$3
+rounds=$4
 export SDL_AUDIODRIVER=dummy
 
 work=$(mktemp -d)
@@ -82,7 +85,8 @@ window_of() {
 }
 
 rows=()
-row() { rows+=("$(printf '%-10s %-12s %-5s %7s %9s' "$@")"); }
+round=1
+row() { rows+=("$(printf '%-5s %-10s %-12s %-5s %7s %9s' "$round" "$@")"); }
 
 glintfall() {
   local mode=$1 full=$2 idle play wid
@@ -126,7 +130,7 @@ cuyo() {
   sleep 1
   xdotool key space
   sleep 2
-  play=$(measure wait_until)
+  play=$(measure steer)
   alive cuyo
   row cuyo window play "$play" "$(peak_mb)"
   kill "$pid"
@@ -134,24 +138,38 @@ cuyo() {
   pid=""
 }
 
-glintfall window False
-glintfall "full screen" True
-cuyo
+for round in $(seq "$rounds"); do
+  glintfall window False
+  glintfall "full screen" True
+  cuyo
+done
 
-echo "Over ${seconds} s in each state, SDL_AUDIODRIVER=dummy, Xvfb 1024x768 with openbox:"
-printf '%-10s %-12s %-5s %7s %9s\n' program mode state "CPU %" "peak MB"
+echo "Over ${seconds} s in each state, ${rounds} round(s), SDL_AUDIODRIVER=dummy, Xvfb 1024x768 with openbox:"
+printf '%-5s %-10s %-12s %-5s %7s %9s\n' round program mode state "CPU %" "peak MB"
 printf '%s\n' "${rows[@]}"
-echo "Glintfall / cuyo, same state:"
+echo "Glintfall / cuyo, same state and round (median over the rounds, then each round):"
 printf '%s\n' "${rows[@]}" | awk '
-  { state = $(NF - 2); cpu = $(NF - 1); mb = $NF; mode = $0; sub(/^[^ ]+ +/, "", mode); sub(/ +(idle|play) .*/, "", mode) }
-  $1 == "cuyo" { pcpu[state] = cpu; pmb[state] = mb; next }
-  { key[++n] = mode "|" state; gcpu[n] = cpu; gmb[n] = mb }
+  function median(list,   v, n, i, j, t) {
+    n = split(list, v, " ")
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+  }
+  {
+    r = $1; state = $(NF - 2); cpu = $(NF - 1); mb = $NF
+    mode = $0; sub(/^[^ ]+ +[^ ]+ +/, "", mode); sub(/ +(idle|play) .*/, "", mode)
+  }
+  $2 == "cuyo" { pcpu[r "|" state] = cpu; pmb[r "|" state] = mb; next }
+  { n++; rr[n] = r; key[n] = mode "|" state; gcpu[n] = cpu; gmb[n] = mb }
   END {
     for (i = 1; i <= n; ++i) {
-      split(key[i], k, "|")
-      s = k[2]
-      cpu = pcpu[s] > 0 ? sprintf("%.1fx", gcpu[i] / pcpu[s]) : "n/a"
-      mb = pmb[s] > 0 ? sprintf("%.1fx", gmb[i] / pmb[s]) : "n/a"
-      printf "%-12s %-5s CPU %6s   peak memory %5s\n", k[1], s, cpu, mb
+      p = rr[i] "|" substr(key[i], index(key[i], "|") + 1)
+      if (!(key[i] in order)) order[key[i]] = ++keys
+      name[order[key[i]]] = key[i]
+      if (pcpu[p] > 0) { c = sprintf("%.2f", gcpu[i] / pcpu[p]); cl[key[i]] = cl[key[i]] " " c }
+      if (pmb[p] > 0) { m = sprintf("%.2f", gmb[i] / pmb[p]); ml[key[i]] = ml[key[i]] " " m }
+    }
+    for (o = 1; o <= keys; ++o) {
+      k = name[o]; split(k, part, "|")
+      printf "%-12s %-5s CPU %5.2fx (%s )   peak memory %5.2fx\n", part[1], part[2], median(cl[k]), cl[k], median(ml[k])
     }
   }'

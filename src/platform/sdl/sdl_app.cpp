@@ -47,6 +47,7 @@ TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const
                  bool lookOnly)
     : Display(presentation), Dialogs(Display) {
   Dialogs.SetHost(this);
+  Pump.Attach(Display.Window);
   QuitSignal = 0;
   struct sigaction action {};
   action.sa_handler = NoteQuitSignal;
@@ -139,8 +140,12 @@ void TSdlApp::ModalStep() {
 }
 
 void TSdlApp::WaitAndDispatch(uint32_t timeoutMs, bool modal) {
+  // In play the loop looks without waiting once a frame: most of those looks find nothing.
+  if (timeoutMs == 0 && Pump.NothingNew(Clock.NowMs())) return;
   SDL_Event event;
-  if (!SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs))) return;
+  const bool any = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs));
+  Pump.Looked(Clock.NowMs());
+  if (!any) return;
   Dispatch(event, modal);
   while (!QuitRequested() && !Game->WantClose && SDL_PollEvent(&event)) Dispatch(event, modal);
 }

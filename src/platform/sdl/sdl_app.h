@@ -10,6 +10,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "platform/sdl/event_pump.h"
 #include "platform/sdl/modal_host.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_dialogs.h"
@@ -78,6 +79,7 @@ private:
   TSdlSound Sound;
   TSdlInput Input;
   TSdlDialogs Dialogs;
+  TEventPump Pump;
   // Every key, tick and box of the player's game passes the recorder.
   TGameRecorder Recorder;
   TRecordingDialogs RecordedDialogs{Dialogs, Recorder};

@@ -1,0 +1,27 @@
+// TEventPump: whether the message loop may skip looking for events between two frames. SDL's own look
+// (SDL_PumpEvents, which every SDL_WaitEventTimeout and SDL_PollEvent starts with) reads the X
+// connection several times over and polls the device monitors: about a dozen system calls, 60 times
+// a second in play, for a key press a few times a second. Xlib's queue and one poll of the X
+// connection tell whether anything came; SDL still looks in full at least every FullLookMs, for what it does
+// there besides events (focus changes it holds back, device hot-plugging), and every time while a
+// controller is plugged in, whose state only its look reads.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+class TEventPump {
+public:
+  static constexpr uint64_t FullLookMs = 100;
+
+  // The X connection of the window's display; without one (another video driver) SDL always looks.
+  void Attach(SDL_Window* window);
+  // True when SDL's look at nowMs would find nothing new. Events other threads pushed (timers) count.
+  bool NothingNew(uint64_t nowMs);
+  // SDL has looked in full at nowMs.
+  void Looked(uint64_t nowMs) { LastFullLookMs = nowMs; }
+
+private:
+  void* XDisplay = nullptr;  // Display*, kept opaque so that Xlib's names stay out of the loop's code
+  uint64_t LastFullLookMs = 0;
+};

@@ -1,0 +1,131 @@
+// The loop's shortcut past SDL's event look: on X11 it finds nothing only while the X connection, SDL's
+// queue, the controllers and the clock all say so, and a key sent to the window ends it at once;
+// elsewhere SDL always looks. The X11 cases run under Xvfb (ctest's platform_x11); under the dummy
+// driver they are skipped.
+#include "platform/sdl/event_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_syswm.h>
+#include <X11/keysym.h>
+
+#include <cstring>
+
+namespace {
+
+class EventPump : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+  void SetUp() override {
+    Window = SDL_CreateWindow("pump", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_SHOWN);
+    ASSERT_NE(Window, nullptr) << SDL_GetError();
+    Pump.Attach(Window);
+  }
+  void TearDown() override {
+    if (Window) SDL_DestroyWindow(Window);
+  }
+  bool OnX11() const { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
+  // Takes every event until none has come for a while (the window's mapping and exposure come late).
+  void Drain() {
+    SDL_Event event;
+    for (int quiet = 0; quiet < 3;) {
+      SDL_Delay(50);
+      ++quiet;
+      while (SDL_PollEvent(&event)) quiet = 0;
+    }
+  }
+
+  SDL_Window* Window = nullptr;
+  TEventPump Pump;
+};
+
+TEST_F(EventPump, ElsewhereThanOnX11SdlAlwaysLooks) {
+  if (OnX11()) GTEST_SKIP() << "the X11 cases below cover this driver";
+  Drain();
+  Pump.Looked(1000);
+  EXPECT_FALSE(Pump.NothingNew(1000));
+  EXPECT_FALSE(Pump.NothingNew(1001));
+}
+
+TEST_F(EventPump, OnX11NothingNewHoldsOnlyWhileTheConnectionSdlAndTheClockAgree) {
+  if (!OnX11()) GTEST_SKIP() << "needs the x11 video driver (ctest runs it under Xvfb)";
+  Drain();
+  const uint64_t t = 5000;
+  EXPECT_FALSE(Pump.NothingNew(t)) << "SDL has not looked yet";
+  Pump.Looked(t);
+  EXPECT_TRUE(Pump.NothingNew(t + 1));
+  EXPECT_TRUE(Pump.NothingNew(t + TEventPump::FullLookMs - 1));
+  EXPECT_FALSE(Pump.NothingNew(t + TEventPump::FullLookMs)) << "SDL looks in full at least this often";
+
+  // An event another thread pushed waits in SDL's queue, not on the connection.
+  SDL_Event user{};
+  user.type = SDL_USEREVENT;
+  ASSERT_EQ(SDL_PushEvent(&user), 1);
+  EXPECT_FALSE(Pump.NothingNew(t + 1));
+  SDL_Event got;
+  ASSERT_TRUE(SDL_PollEvent(&got));
+  EXPECT_EQ(got.type, SDL_USEREVENT);
+
+  // A plugged-in controller's buttons are read in SDL's look, so it must look every time.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int pad = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  ASSERT_GE(pad, 0) << SDL_GetError();
+  Drain();
+  Pump.Looked(t);
+  EXPECT_FALSE(Pump.NothingNew(t + 1));
+  SDL_JoystickDetachVirtual(pad);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  Drain();
+  Pump.Looked(t);
+  EXPECT_TRUE(Pump.NothingNew(t + 1));
+}
+
+TEST_F(EventPump, OnX11AKeySentToTheWindowEndsTheShortcutAndReachesSdl) {
+  if (!OnX11()) GTEST_SKIP() << "needs the x11 video driver (ctest runs it under Xvfb)";
+  Drain();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(Window, &info), SDL_TRUE);
+  Display* display = info.info.x11.display;
+  const ::Window window = info.info.x11.window;
+  Pump.Looked(100);
+  ASSERT_TRUE(Pump.NothingNew(101));
+
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = display;
+  key.window = window;
+  key.root = DefaultRootWindow(display);
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(display, XK_Left);
+  key.time = CurrentTime;
+  ASSERT_NE(XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key)), 0);
+  XFlush(display);
+  // The server delivers it on its own time: the shortcut must end once it has.
+  bool seen = false;
+  for (int i = 0; i < 200 && !seen; ++i) {
+    seen = !Pump.NothingNew(101);
+    if (!seen) SDL_Delay(5);
+  }
+  ASSERT_TRUE(seen) << "the key never showed on the connection";
+  EXPECT_FALSE(Pump.NothingNew(101)) << "the event read off the connection still waits for SDL";
+  SDL_Event event;
+  bool keyDown = false;
+  while (SDL_PollEvent(&event)) keyDown = keyDown || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_LEFT);
+  EXPECT_TRUE(keyDown);
+  Pump.Looked(200);
+  EXPECT_TRUE(Pump.NothingNew(201)) << "once SDL took it, nothing is new again";
+
+  // Presenting a frame ends in a round trip, whose reply brings along what came before it: a key read
+  // off the connection that way must count as well.
+  ASSERT_NE(XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key)), 0);
+  SDL_Delay(50);
+  XSync(display, False);
+  EXPECT_FALSE(Pump.NothingNew(201)) << "a key that came in with a reply was missed";
+  keyDown = false;
+  while (SDL_PollEvent(&event)) keyDown = keyDown || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_LEFT);
+  EXPECT_TRUE(keyDown);
+}
+
+}  // namespace
