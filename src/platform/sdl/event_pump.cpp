@@ -31,3 +31,19 @@ bool TEventPump::NothingNew(uint64_t nowMs) {
   return false;
 #endif
 }
+
+bool TEventPump::WaitOnConnection(uint32_t timeoutMs) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!XDisplay || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || SDL_NumJoysticks() > 0) return false;
+  Display* display = static_cast<Display*>(XDisplay);
+  if (XEventsQueued(display, QueuedAlready) > 0) return false;
+  // Whatever SDL asked of the server must be on its way before waiting for the answer.
+  XFlush(display);
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  poll(&connection, 1, static_cast<int>(timeoutMs));
+  return true;
+#else
+  (void)timeoutMs;
+  return false;
+#endif
+}

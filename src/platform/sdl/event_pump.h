@@ -1,4 +1,5 @@
-// TEventPump: whether the message loop may skip looking for events between two frames. SDL's own look
+// TEventPump: the message loop's waits and looks on the X connection itself, where SDL's would cost
+// several times more. Whether the loop may skip looking for events between two frames: SDL's own look
 // (SDL_PumpEvents, which every SDL_WaitEventTimeout and SDL_PollEvent starts with) reads the X
 // connection several times over and polls the device monitors: about a dozen system calls, 60 times
 // a second in play, for a key press a few times a second. Xlib's queue and one poll of the X
@@ -20,6 +21,11 @@ public:
   bool NothingNew(uint64_t nowMs);
   // SDL has looked in full at nowMs.
   void Looked(uint64_t nowMs) { LastFullLookMs = nowMs; }
+  // Waits up to timeoutMs for the X server to send something, in one system call where SDL's own wait
+  // looks for events three times over; true when it waited. False, at once, where only SDL's wait will
+  // do: another video driver, a controller plugged in, or events already waiting. Events other threads
+  // push meanwhile are seen when it ends.
+  bool WaitOnConnection(uint32_t timeoutMs);
 
 private:
   void* XDisplay = nullptr;  // Display*, kept opaque so that Xlib's names stay out of the loop's code

@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_app.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -97,10 +98,7 @@ int TSdlApp::Loop() {
       Guarded([this] { Game->Shutdown(); });
       break;
     }
-    const uint64_t now = Clock.NowMs();
-    const uint32_t wait =
-        TimerRunning() ? static_cast<uint32_t>(std::min<uint64_t>(Game->DXTimer.MsUntilDue(now), IdleWaitMs)) : IdleWaitMs;
-    WaitAndDispatch(wait, false);
+    WaitAndDispatch(TimerRunning() ? std::min(MsUntilTick(), IdleWaitMs) : IdleWaitMs, false);
     if (!QuitRequested() && !Game->WantClose) TickIfDue();
   }
   return 0;
@@ -108,14 +106,27 @@ int TSdlApp::Loop() {
 
 bool TSdlApp::TimerRunning() const { return Active && !InTick && !HoldTicks && Game->DXTimer.Enabled(); }
 
+uint32_t TSdlApp::MsUntilTick() {
+  const uint64_t now = Clock.NowMs();
+  uint64_t wait = Game->DXTimer.MsUntilDue(now);
+  // A picture that stood still for a while is looked at less often; any event still wakes the loop and
+  // ticks at once, and the first frame that changes brings the full rate back.
+  if (StillFrames >= StillAfterFrames && now < LastTickMs + StillTickMs)
+    wait = std::max<uint64_t>(wait, LastTickMs + StillTickMs - now);
+  return static_cast<uint32_t>(std::min<uint64_t>(wait, UINT32_MAX));
+}
+
 bool TSdlApp::TickIfDue() {
   if (!TimerRunning()) return false;
-  const int lag = Game->DXTimer.Poll(Clock.NowMs());
+  const uint64_t now = Clock.NowMs();
+  const int lag = Game->DXTimer.Poll(now);
   if (lag <= 0) return false;
   InTick = true;
   try {
     Recorder.Tick(*Game, lag);
     InTick = false;
+    LastTickMs = now;
+    StillFrames = Display.FrameChanged() ? 0 : StillFrames + 1;
   } catch (const std::exception& e) {
     InTick = false;
     // The tick that failed must not run again inside its own error box.
@@ -129,7 +140,7 @@ bool TSdlApp::TickIfDue() {
 void TSdlApp::ModalStep() {
   const bool ticking = TimerRunning();
   uint32_t wait = Active ? BoxRedrawMs : IdleWaitMs;
-  if (ticking) wait = static_cast<uint32_t>(std::min<uint64_t>(Game->DXTimer.MsUntilDue(Clock.NowMs()), wait));
+  if (ticking) wait = std::min(MsUntilTick(), wait);
   WaitAndDispatch(wait, true);
   if (QuitRequested()) return;
   // A running timer presents the game's frame with the box; a stopped one leaves the redraw to us.
@@ -140,7 +151,8 @@ void TSdlApp::ModalStep() {
 }
 
 void TSdlApp::WaitAndDispatch(uint32_t timeoutMs, bool modal) {
-  // In play the loop looks without waiting once a frame: most of those looks find nothing.
+  // Most waits and looks find nothing: they go to the X connection alone where they can.
+  if (timeoutMs > 0 && Pump.WaitOnConnection(timeoutMs)) timeoutMs = 0;
   if (timeoutMs == 0 && Pump.NothingNew(Clock.NowMs())) return;
   SDL_Event event;
   const bool any = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs));
@@ -198,6 +210,7 @@ void TSdlApp::SetActive(bool on) {
     Guarded([this] { Recorder.Deactivate(*Game); });
     return;
   }
+  StillFrames = 0;
   // Time spent inactive must not arrive as one huge tick.
   if (Game->DXTimer.Enabled()) {
     Game->SetTimerEnabled(false);

@@ -56,6 +56,9 @@ private:
   bool TimerRunning() const;
   // Runs the frame tick when the timer is due; true when it ran.
   bool TickIfDue();
+  // Milliseconds until the next frame tick: the frame timer's, but after StillAfterFrames frames that
+  // changed nothing on screen (an idle screen, a paused picture) one tick every StillTickMs.
+  uint32_t MsUntilTick();
   void WaitAndDispatch(uint32_t timeoutMs, bool modal);
   void Dispatch(const SDL_Event& event, bool modal);
   void DispatchWindowEvent(const SDL_WindowEvent& event);
@@ -88,5 +91,9 @@ private:
   bool InTick = false;
   bool HoldTicks = false;
   bool QuitPending = false;
+  static constexpr int StillAfterFrames = 30;
+  static constexpr uint64_t StillTickMs = 50;
+  int StillFrames = 0;  // frame ticks in a row whose frame changed nothing on screen
+  uint64_t LastTickMs = 0;
   struct sigaction OldTerm {}, OldInt {};
 };

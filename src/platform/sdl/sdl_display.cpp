@@ -351,9 +351,11 @@ void TSdlDisplay::Flip() {
   if (Path == TPresentation::Gpu && !Overlay && !Stale && NowUs() >= SettledUs && Shown.size() == ScreenBytes() &&
       (!Screen.HasChanges() ||
        (Screen.TakeChanges(), std::memcmp(Shown.data(), std::as_const(Screen).Pixels(), Shown.size()) == 0))) {
+    LastFlipChanged = false;
     WaitForRefresh();
     return;
   }
+  LastFlipChanged = true;
   Present(true);
 }
 
@@ -541,6 +543,7 @@ void TSdlDisplay::PresentOnSurface(bool upload) {
     Overlay();
     SDL_RenderFlush(Renderer);
   }
+  LastFlipChanged = whole || !Changed.empty();
   const uint64_t start = NowUs();
   if (whole)
     SDL_UpdateWindowSurface(Window);

@@ -62,6 +62,8 @@ public:
   bool IsClosed() const { return Closed; }
   // Modal boxes whose frame timer is stopped, and window exposure: presents the last frame again.
   void Redraw();
+  // Whether the last Flip changed anything on screen.
+  bool FrameChanged() const { return LastFlipChanged; }
   // The message loop: the window's contents were lost or resized, so the next frame must be presented
   // even when it equals the last one.
   void Invalidate() { Stale = true; }
@@ -115,6 +117,7 @@ private:
   bool VSync = true;
   bool Closed = false;
   bool Stale = true;
+  bool LastFlipChanged = true;
   uint64_t SettledUs = 0;  // until then every frame is presented, changed or not
   std::vector<uint8_t> Shown;  // the surface as last uploaded
   // The software path: the window surface the last frame went to and its size, and for each window

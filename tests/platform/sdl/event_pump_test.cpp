@@ -1,6 +1,6 @@
 // The loop's shortcut past SDL's event look: on X11 it finds nothing only while the X connection, SDL's
-// queue, the controllers and the clock all say so, and a key sent to the window ends it at once;
-// elsewhere SDL always looks. The X11 cases run under Xvfb (ctest's platform_x11); under the dummy
+// queue, the controllers and the clock all say so, and a key sent to the window ends it at once; its wait
+// on the X connection lasts until the server sends something; elsewhere SDL always looks and waits. The X11 cases run under Xvfb (ctest's platform_x11); under the dummy
 // driver they are skipped.
 #include "platform/sdl/event_pump.h"
 
@@ -9,14 +9,15 @@
 #include <SDL_syswm.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
 
 class EventPump : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError(); }
-  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER); }
   void SetUp() override {
     Window = SDL_CreateWindow("pump", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_SHOWN);
     ASSERT_NE(Window, nullptr) << SDL_GetError();
@@ -26,6 +27,13 @@ protected:
     if (Window) SDL_DestroyWindow(Window);
   }
   bool OnX11() const { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
+  // WaitOnConnection's answer and the seconds it took.
+  bool TimedWait(uint32_t ms, double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool waited = Pump.WaitOnConnection(ms);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return waited;
+  }
   // Takes every event until none has come for a while (the window's mapping and exposure come late).
   void Drain() {
     SDL_Event event;
@@ -46,6 +54,60 @@ TEST_F(EventPump, ElsewhereThanOnX11SdlAlwaysLooks) {
   Pump.Looked(1000);
   EXPECT_FALSE(Pump.NothingNew(1000));
   EXPECT_FALSE(Pump.NothingNew(1001));
+  double seconds = 0;
+  EXPECT_FALSE(TimedWait(500, seconds)) << "only SDL's wait knows this driver";
+  EXPECT_LT(seconds, 0.2);
+}
+
+TEST_F(EventPump, OnX11AWaitOnTheConnectionLastsUntilSomethingComes) {
+  if (!OnX11()) GTEST_SKIP() << "needs the x11 video driver (ctest runs it under Xvfb)";
+  Drain();
+  double seconds = 0;
+  EXPECT_TRUE(TimedWait(150, seconds));
+  EXPECT_GE(seconds, 0.14) << "nothing came, so the whole time was waited";
+
+  // A key from another client, as a real one comes: nothing of it is in this connection's queue yet.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWindowWMInfo(Window, &info), SDL_TRUE);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = other;
+  key.window = info.info.x11.window;
+  key.root = DefaultRootWindow(other);
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(other, XK_Left);
+  struct TSender {
+    Display* From;
+    XKeyEvent Key;
+  } sender{other, key};
+  // Sent while the wait is on.
+  const SDL_TimerID timer = SDL_AddTimer(
+      200,
+      [](Uint32, void* data) -> Uint32 {
+        auto* s = static_cast<TSender*>(data);
+        XSendEvent(s->From, s->Key.window, True, KeyPressMask, reinterpret_cast<XEvent*>(&s->Key));
+        XFlush(s->From);
+        return 0;
+      },
+      &sender);
+  EXPECT_TRUE(TimedWait(3000, seconds));
+  EXPECT_GE(seconds, 0.15);
+  EXPECT_LT(seconds, 1.5) << "what the server sent did not end the wait";
+  SDL_RemoveTimer(timer);
+  XCloseDisplay(other);
+  Pump.Looked(100);
+  EXPECT_FALSE(Pump.NothingNew(101));
+  Drain();
+
+  SDL_Event user{};
+  user.type = SDL_USEREVENT;
+  ASSERT_EQ(SDL_PushEvent(&user), 1);
+  EXPECT_FALSE(TimedWait(3000, seconds)) << "an event already in SDL's queue is SDL's to hand out";
+  EXPECT_LT(seconds, 0.2);
+  Drain();
 }
 
 TEST_F(EventPump, OnX11NothingNewHoldsOnlyWhileTheConnectionSdlAndTheClockAgree) {

@@ -192,6 +192,20 @@ TEST_F(SdlApp, LosingTheFocusPausesAndStopsTheTicks) {
   EXPECT_EQ(Game().ShownScore, 0) << "no tick ran while the window was inactive";
 }
 
+// A picture that stands still is ticked less often, while the game's time keeps up with the clock.
+TEST_F(SdlApp, AStillPictureIsTickedAboutTwentyTimesASecond) {
+  Game().Score = 100000;
+  Game().ShownScore = 0;
+  // Every frame counts as new for two seconds after the window came up; then the idle screen stands still.
+  SDL_AddTimer(4200, PushEscape, nullptr);
+  int code = -1;
+  const double seconds = LoopSeconds(code);
+  EXPECT_LE(Game().DXTimer.FrameRate(), 25) << "the still idle screen kept the full frame rate";
+  EXPECT_GE(Game().DXTimer.FrameRate(), 10);
+  // The shown score climbs 3 points per lag unit of 5 ms: the slower ticks carry their time with them.
+  EXPECT_GE(Game().ShownScore, static_cast<int>(3 * seconds * 1000 / 5 * 0.8));
+}
+
 // Watching keeps the recording's pace, but a tick the recorded game took after standing still for
 // seconds must not hold the replay up for good: it reaches its end and gives the window back by itself.
 TEST_F(SdlApp, AWatchedReplayGetsPastATickOfSeveralSeconds) {
