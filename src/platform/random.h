@@ -22,6 +22,11 @@ public:
     out << Engine;
     return out.str();
   }
+  // The next number the generator would give, without drawing it: a cheap mark of where it stands.
+  uint32_t Fingerprint() const {
+    std::mt19937 copy = Engine;
+    return static_cast<uint32_t>(copy());
+  }
   // False, and the generator unchanged, when text is not a state State() wrote.
   bool SetState(const std::string& text) {
     // The library reads words wider than 32 bits without complaint; such a generator would draw out of range.
