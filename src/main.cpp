@@ -1,5 +1,5 @@
-// Program entry: reads the command line, starts SDL, builds the SDL platform and the game form, and
-// runs the message loop (or watches or verifies a replay).
+// Program entry: reads the command line, starts SDL and hands over to the host, which builds the
+// platform and the game form and runs the message loop (or watches a replay); or verifies a replay.
 #include <SDL.h>
 
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "platform/sdl/sdl_app.h"
+#include "host/host.h"
 #include "replay/player.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // TSdlApp catches SIGTERM and SIGINT itself and leaves its loop the normal way, saving the table.
+  // THost catches SIGTERM and SIGINT itself and leaves its loop the normal way, saving the table.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Asked before SDL starts: the question forks a child that must not inherit SDL's connections.
   const TPresentation presentation = TSdlDisplay::ChoosePresentation();
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   int code = 1;
   {
-    TSdlApp app("", presentation, line.Start, watch);
+    THost app("", presentation, line.Start, watch);
     if (!app.Ok()) {
       std::fprintf(stderr, "Glintfall cannot open its window: %s\n", app.Error().c_str());
     } else if (watch) {

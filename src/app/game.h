@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_port.h"
+#include "app/game_start.h"
 #include "config/game_options.h"
 #include "controls/command_table.h"
 #include "platform/frame_timer.h"
+#include "platform/app_title.h"
 #include "platform/image_list.h"
 #include "platform/interfaces.h"
 #include "platform/random.h"
@@ -25,30 +28,33 @@ class TConfigForm;
 
 enum class TGameState : uint8_t { Idle = 0, PieceInPlay = 1, Resolving = 2, GameOver = 3, Aborted = 4, Tally = 5 };
 
-// A named bonus earned during a game, paid out by the tally.
-struct TBonus {
-  std::string Name;
-  int32_t Value = 0;
-  int32_t Count = 0;
-};
-
-// Points waiting for the next explosion to pop up at their cell.
-struct TScorePop {
-  int32_t Col = 0;
-  int32_t Row = 0;
-  int32_t Points = 0;
-};
-
-inline constexpr const char* AppTitle = "Glintfall";
 inline constexpr int SurfaceWidth = 400;
 inline constexpr int SurfaceHeight = 600;
 
-class TGame {
+class TGame : public IGamePort {
 public:
   explicit TGame(TPlatform platform);
-  ~TGame();
+  ~TGame() override;
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;
+
+  // ---- the port every driver of the game goes through: the form's own entry points ----
+  void KeyTyped(char key) override { FormKeyPress(key); }
+  void KeyReleased(uint16_t key) override { FormKeyUp(key); }
+  void Tick(int lagCount) override { DXTimerTimer(lagCount); }
+  void FocusLost() override { DXTimerDeactivate(); }
+
+  // ---- where a recorded game starts, and a borrowed window given back (app/game_start.cpp) ----
+  TSkinGeometry Geometry() const;
+  // The rectangles of a skin: on the form and its well, the backdrops built anew.
+  void SetGeometry(const TSkinGeometry& geometry);
+  TCarriedState Carried() const;
+  // Puts the form at the idle screen where a recorded game stood before it began. The options are taken
+  // as given (the caller keeps the viewer's own display and sound settings); the skin is not loaded.
+  void SetRecordedStart(const TGameStart& start);
+  // The window comes back after another game drew in it (a replay watched, a demo): the backdrops are
+  // built anew, the caption says what this game is doing, and the time away is no tick.
+  void TakeBackDisplay();
 
   // ---- platform services handed over at creation ----
   TPlatform Platform;

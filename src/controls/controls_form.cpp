@@ -137,4 +137,3 @@ void TControlsForm::btnDefaultsClick() {
   Note.clear();
 }
 
-bool IDialogs::EditControls(TControlsForm&) { return false; }

@@ -7,14 +7,11 @@
 #include <string>
 
 #include "controls/command_table.h"
+#include "platform/controls_dialog.h"
 #include "platform/interfaces.h"
 
-class TControlsForm {
+class TControlsForm : public TControlsDialogModel {
 public:
-  // The slots of a command's row: its keys, then its controller button.
-  static constexpr int ButtonSlot = KeysPerCommand;
-  static constexpr int SlotCount = KeysPerCommand + 1;
-
   TControlsForm(std::string configPath, const TCommandTable& table, const TVolume& volume);
 
   // Shows the dialog; on OK writes the table and the volumes to the file and into table and volume,
@@ -25,34 +22,28 @@ public:
   std::function<void(const TVolume&)> OnVolume;
 
   // Capture: the slot waits for the next key (or button, in the button slot).
-  void StartCapture(TCommand command, int slot);
-  void CancelCapture();
-  bool Capturing() const { return Capture.has_value(); }
-  bool CapturingSlot(TCommand command, int slot) const;
+  void StartCapture(TCommand command, int slot) override;
+  void CancelCapture() override;
+  bool Capturing() const override { return Capture.has_value(); }
+  bool CapturingSlot(TCommand command, int slot) const override;
   // The key a capture receives. Escape cancels it; a key the game keeps or another command holds is
   // refused with a message; true when the key was taken.
-  bool CaptureKey(TKeyCode key);
-  bool CaptureButton(TButtonCode button);
+  bool CaptureKey(TKeyCode key) override;
+  bool CaptureButton(TButtonCode button) override;
   // Empties a slot; the keys after it move up.
-  void ClearSlot(TCommand command, int slot);
+  void ClearSlot(TCommand command, int slot) override;
   // The text a slot shows: its key's or button's name, "" when empty, "Press a key..." while capturing.
-  std::string SlotText(TCommand command, int slot) const;
+  std::string SlotText(TCommand command, int slot) const override;
 
-  void SetEffectsVolume(int v);
-  void SetMusicVolume(int v);
+  void SetEffectsVolume(int v) override;
+  void SetMusicVolume(int v) override;
   // Today's keys and buttons again (the volumes stay).
-  void btnDefaultsClick();
-  void btnOkClick() { Result = TModalResult::Ok; }
-  void btnCancelClick() { Result = TModalResult::Cancel; }
+  void btnDefaultsClick() override;
 
-  const TCommandTable& Table() const { return Working; }
-  const TVolume& Volume() const { return WorkingVolume; }
+  const TCommandTable& Table() const override { return Working; }
+  const TVolume& Volume() const override { return WorkingVolume; }
   // The refusal of the last capture, or a hint while capturing; "" when there is nothing to say.
-  const std::string& Message() const { return Note; }
-
-  const std::string Caption = "Controls and sound";
-  enum class TModalResult : uint8_t { None, Ok, Cancel };
-  TModalResult Result = TModalResult::None;
+  const std::string& Message() const override { return Note; }
 
 private:
   struct TCapture {

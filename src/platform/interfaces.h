@@ -8,7 +8,7 @@
 #include "platform/surface.h"
 
 class TConfigForm;
-class TControlsForm;
+class TControlsDialogModel;
 class TCommandTable;
 
 // The four direction states that steer the falling piece, sampled once per tick.
@@ -51,7 +51,7 @@ public:
   virtual bool EditOptions(TConfigForm& form) = 0;
   // The configuration dialog's "Controls..." button: the controls and sound dialog; true when closed
   // with OK. Without one of its own a platform answers Cancel.
-  virtual bool EditControls(TControlsForm& form);
+  virtual bool EditControls(TControlsDialogModel& form);
 };
 
 class ISoundOutput {

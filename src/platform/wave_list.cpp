@@ -113,14 +113,6 @@ std::string WaveDamage(const std::string& data) {
 }
 
 // Outputs without volumes of their own play everything at full volume.
-void ISoundOutput::SetVolume(int, int) {}
-
-int ISoundOutput::CreateStream(const std::string& path, std::string& error) {
-  std::string wave;
-  if (!ReadWholeFile(path, wave, error)) return 0;
-  return CreateBuffer(wave, error);
-}
-
 TWaveList::~TWaveList() { Clear(); }
 
 TWaveItem& TWaveList::Add(const std::string& name, bool looping) {

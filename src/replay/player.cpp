@@ -26,10 +26,10 @@ TReplayPlayer::~TReplayPlayer() { Dialogs.Player = nullptr; }
 
 void TReplayPlayer::Begin(bool loadSkin) {
   TGame& g = Game;
-  g.KeepUserFiles = true;
-  TGameOptions options = Replay.Options;
-  KeepViewerSettings(g.ConfiguredOptions, options);
-  g.ConfiguredOptions = options;
+  TGameStart start{Replay.Options, Replay.Geometry, Replay.Carried, Replay.RandomState, false};
+  KeepViewerSettings(g.ConfiguredOptions, start.Options);
+  // A game started by a tick was asked for by F2 during the previous one.
+  start.StartPending = !Replay.Events.empty() && Replay.Events.front().Kind == TReplayEventKind::Tick;
   if (loadSkin) {
     try {
       g.LoadSkin(Replay.Options.Skin);
@@ -40,14 +40,7 @@ void TReplayPlayer::Begin(bool loadSkin) {
       }
     }
   }
-  ApplyGeometry(g, Replay.Geometry);
-  // The format checked the state when it was read.
-  g.Random.SetState(Replay.RandomState);
-  ApplyCarried(g, Replay.Carried);
-  g.GameState = TGameState::Idle;
-  g.PendingRank = -1;
-  // A game started by a tick was asked for by F2 during the previous one.
-  g.StartRequested = !Replay.Events.empty() && Replay.Events.front().Kind == TReplayEventKind::Tick;
+  g.SetRecordedStart(start);
   Next = 0;
   Diverged = false;
   Geometry = Replay.Geometry;
@@ -60,7 +53,7 @@ int TReplayPlayer::NextLag() const {
 
 void TReplayPlayer::RunTick(const TReplayEvent& e) {
   Input.States = e.States;
-  Game.DXTimerTimer(e.Value);
+  Game.Tick(e.Value);
 }
 
 void TReplayPlayer::DeliverKey(const TReplayEvent& e) {
@@ -69,7 +62,7 @@ void TReplayPlayer::DeliverKey(const TReplayEvent& e) {
     switch (e.Value) {
       // Leaving, the sound and music switches and the frame counter belong to the viewer.
       case 27: case 's': case 'S': case 'm': case 'M': case 'f': case 'F': return;
-      default: g.FormKeyPress(static_cast<char>(e.Value)); return;
+      default: g.KeyTyped(static_cast<char>(e.Value)); return;
     }
   }
   if (e.Value == KeyF10) {
@@ -77,15 +70,15 @@ void TReplayPlayer::DeliverKey(const TReplayEvent& e) {
     g.Resume();
     return;
   }
-  g.FormKeyUp(static_cast<uint16_t>(e.Value));
+  g.KeyReleased(static_cast<uint16_t>(e.Value));
   // A skin loaded by a configuration dialog here may differ from the recording's.
-  if (GeometryOf(g) != Geometry) ApplyGeometry(g, Geometry);
+  if (g.Geometry() != Geometry) g.SetGeometry(Geometry);
 }
 
 bool TReplayPlayer::Step() {
   int tickLag = -1;
   if (!StepInputs(tickLag)) return false;
-  if (tickLag >= 0) Game.DXTimerTimer(tickLag);
+  if (tickLag >= 0) Game.Tick(tickLag);
   return true;
 }
 
@@ -103,7 +96,7 @@ bool TReplayPlayer::StepInputs(int& tickLag) {
       case TReplayEventKind::Deactivate: Game.Pause(); return true;
       case TReplayEventKind::Geometry:
         Geometry = e.Geometry;
-        ApplyGeometry(Game, Geometry);
+        Game.SetGeometry(Geometry);
         break;
       case TReplayEventKind::Message: break;
       // A box's result where no box was open: the game went another way than the recorded one.

@@ -18,13 +18,14 @@ void TGameRecorder::Snapshot(const TGame& g) {
   if (!Start) Start.emplace();
   TReplay& s = *Start;
   s.Options = g.ConfiguredOptions;
-  s.Geometry = GeometryOf(g);
+  s.Geometry = g.Geometry();
   StartRandom = g.Random;
-  s.Carried = CarriedOf(g);
+  s.Carried = g.Carried();
 }
 
 template <typename F>
-void TGameRecorder::Deliver(TGame& g, const TReplayEvent& event, bool appendAfter, F&& call) {
+void TGameRecorder::Deliver(const TReplayEvent& event, bool appendAfter, F&& call) {
+  TGame& g = *Game;
   const bool outer = Depth == 0;
   if (outer && !Active) {
     if (g.GameState == TGameState::Idle)
@@ -33,7 +34,7 @@ void TGameRecorder::Deliver(TGame& g, const TReplayEvent& event, bool appendAfte
       Start.reset();
   }
   const bool key = event.Kind == TReplayEventKind::KeyUp || event.Kind == TReplayEventKind::KeyPress;
-  const TSkinGeometry before = GeometryOf(g);
+  const TSkinGeometry before = g.Geometry();
   if (Active && !appendAfter) Current.Events.push_back(event);
   {
     TDepth depth(Depth);
@@ -47,10 +48,10 @@ void TGameRecorder::Deliver(TGame& g, const TReplayEvent& event, bool appendAfte
     Current.Events.push_back(done);
   }
   // A configuration dialog may have loaded a skin of other proportions.
-  if (Active && key && GeometryOf(g) != before) {
+  if (Active && key && g.Geometry() != before) {
     TReplayEvent changed;
     changed.Kind = TReplayEventKind::Geometry;
-    changed.Geometry = GeometryOf(g);
+    changed.Geometry = g.Geometry();
     Current.Events.push_back(changed);
   }
   if (!outer) return;
@@ -73,33 +74,33 @@ void TGameRecorder::Deliver(TGame& g, const TReplayEvent& event, bool appendAfte
   }
 }
 
-void TGameRecorder::KeyPress(TGame& g, char key) {
+void TGameRecorder::KeyTyped(char key) {
   TReplayEvent e;
   e.Kind = TReplayEventKind::KeyPress;
   e.Value = static_cast<unsigned char>(key);
-  Deliver(g, e, false, [&] { g.FormKeyPress(key); });
+  Deliver(e, false, [&] { Game->KeyTyped(key); });
 }
 
-void TGameRecorder::KeyUp(TGame& g, uint16_t key) {
+void TGameRecorder::KeyReleased(uint16_t key) {
   TReplayEvent e;
   e.Kind = TReplayEventKind::KeyUp;
   e.Value = key;
-  Deliver(g, e, false, [&] { g.FormKeyUp(key); });
+  Deliver(e, false, [&] { Game->KeyReleased(key); });
 }
 
-void TGameRecorder::Tick(TGame& g, int lagCount) {
+void TGameRecorder::Tick(int lagCount) {
   // A tick the display cannot take does nothing, and a replay must not do it either.
-  if (!g.Platform.Display.CanDraw()) return;
+  if (!Game->Platform.Display.CanDraw()) return;
   TReplayEvent e;
   e.Kind = TReplayEventKind::Tick;
   e.Value = lagCount;
-  Deliver(g, e, true, [&] { g.DXTimerTimer(lagCount); });
+  Deliver(e, true, [&] { Game->Tick(lagCount); });
 }
 
-void TGameRecorder::Deactivate(TGame& g) {
+void TGameRecorder::FocusLost() {
   TReplayEvent e;
   e.Kind = TReplayEventKind::Deactivate;
-  Deliver(g, e, false, [&] { g.DXTimerDeactivate(); });
+  Deliver(e, false, [&] { Game->FocusLost(); });
 }
 
 void TGameRecorder::BoxClosed(const TReplayEvent& event) {

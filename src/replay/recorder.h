@@ -4,15 +4,18 @@
 #include <functional>
 #include <optional>
 
+#include "app/game_port.h"
 #include "replay/replay.h"
 
-class TGameRecorder {
+class TGameRecorder : public IGamePort {
 public:
-  // The game's own entry points, recorded.
-  void KeyPress(TGame& game, char key);
-  void KeyUp(TGame& game, uint16_t key);
-  void Tick(TGame& game, int lagCount);
-  void Deactivate(TGame& game);
+  // The game whose port the recorder wraps; set before the first call.
+  void Attach(TGame& game) { Game = &game; }
+  // The game's port, recorded.
+  void KeyTyped(char key) override;
+  void KeyReleased(uint16_t key) override;
+  void Tick(int lagCount) override;
+  void FocusLost() override;
   // From TRecordingDialogs when a box closes: its result.
   void BoxClosed(const TReplayEvent& event);
 
@@ -24,9 +27,10 @@ public:
 
 private:
   template <typename F>
-  void Deliver(TGame& game, const TReplayEvent& event, bool appendAfter, F&& call);
+  void Deliver(const TReplayEvent& event, bool appendAfter, F&& call);
   void Snapshot(const TGame& game);
 
+  TGame* Game = nullptr;
   bool Active = false;
   int Depth = 0;     // calls into the game under way (a box's ticks run inside a key's call)
   int KeyDepth = 0;  // of which key calls
@@ -45,7 +49,7 @@ public:
   bool EditOptions(TConfigForm& form) override;
   // Keys and volumes change nothing a replay plays back (it holds commands, not keys), so the box
   // is shown and not recorded.
-  bool EditControls(TControlsForm& form) override { return Shown.EditControls(form); }
+  bool EditControls(TControlsDialogModel& form) override { return Shown.EditControls(form); }
 
 private:
   IDialogs& Shown;

@@ -9,20 +9,9 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/game_start.h"
 #include "config/game_options.h"
 #include "platform/interfaces.h"
-
-// The rectangles a skin brings that the rules read.
-struct TSkinGeometry {
-  TRect Well{100, 0, 300, 480};
-  TRect NextBlock{10, 0, 90, 80};
-  TRect BlitzBonus{10, 90, 90, 150};
-  TRect Status{100, 490, 300, 598};
-  bool operator==(const TSkinGeometry&) const = default;
-};
-TSkinGeometry GeometryOf(const TGame& game);
-// Sets the rectangles on the game and its well.
-void ApplyGeometry(TGame& game, const TSkinGeometry& geometry);
 
 // The choices of a configuration dialog closed with OK.
 struct TDialogChoices {
@@ -54,20 +43,6 @@ struct TReplayEvent {
   TDialogChoices Choices;
   TSkinGeometry Geometry;
 };
-
-// What the previous game or the idle screen leave that a new game does not reset.
-struct TCarriedState {
-  int32_t StateTimer = 0;
-  int32_t ChainLevel = 0;
-  int32_t BlastDelay = 0;
-  bool Underground = false;
-  int32_t PieceExtent = 0;
-  bool Paused = false;
-  std::vector<TBonus> Bonuses;
-  std::vector<TScorePop> PendingScores;
-};
-TCarriedState CarriedOf(const TGame& game);
-void ApplyCarried(TGame& game, const TCarriedState& carried);
 
 // The figures a game ended with.
 struct TReplayResult {

@@ -124,7 +124,7 @@ TEST(ReplayPlayer, BoxesAnsweredDuringTheGameReplay) {
   TGame& g = *t.Game;
   int boxTicks = 0;
   t.Dialogs.OnEditOptions = [&](TConfigForm& form) {
-    for (int i = 0; i < 7; ++i, ++boxTicks) t.Recorder.Tick(g, 3);
+    for (int i = 0; i < 7; ++i, ++boxTicks) t.Recorder.Tick(3);
     form.cmbSkin.SetText("HighContrast");
     form.trkPrefill.SetPosition(5);
     return true;
@@ -139,12 +139,12 @@ TEST(ReplayPlayer, BoxesAnsweredDuringTheGameReplay) {
   for (int i = 0; i < 600 || (g.GameState != TGameState::PieceInPlay && i < 2000); ++i) driver.Step();
   ASSERT_EQ(g.GameState, TGameState::PieceInPlay);
   const TRect wellBefore = g.WellRect;
-  t.Recorder.KeyUp(g, 114);
+  t.Recorder.KeyReleased(114);
   ASSERT_EQ(t.Dialogs.Questions.size(), 1u);
   EXPECT_EQ(g.ConfiguredOptions.PrefillPercent, 50);
   for (int i = 0; i < 900 || (g.GameState != TGameState::PieceInPlay && i < 2000); ++i) driver.Step();
   ASSERT_EQ(g.GameState, TGameState::PieceInPlay);
-  t.Recorder.KeyUp(g, 115);
+  t.Recorder.KeyReleased(115);
   for (int i = 0; i < 5000 && games.empty(); ++i) driver.Step();
   EXPECT_EQ(t.Dialogs.Questions.size(), 2u);
   ASSERT_EQ(games.size(), 1u);

@@ -53,7 +53,7 @@ bool Record(const TGolden& golden, const std::string& folder) {
   } else {
     t.Dialogs.OnEditOptions = [&](TConfigForm& form) {
       // The box stays open a moment, as a person's would.
-      for (int i = 0; i < 20; ++i) t.Recorder.Tick(*t.Game, 4);
+      for (int i = 0; i < 20; ++i) t.Recorder.Tick(4);
       form.trkPrefill.SetPosition(6);
       form.chkSpecialBlocks.SetChecked(true);
       return true;
@@ -61,10 +61,10 @@ bool Record(const TGolden& golden, const std::string& folder) {
     t.Dialogs.ConfirmAnswers = {false, true};
     driver.QueueKeyUp(F2);
     for (int i = 0; i < 200000 && driver.Games.empty(); ++i) {
-      if (i == golden.ConfigureAt && golden.ConfigureAt > 0) t.Recorder.KeyUp(*t.Game, F3);
+      if (i == golden.ConfigureAt && golden.ConfigureAt > 0) t.Recorder.KeyReleased(F3);
       if (i == golden.AbortAt && golden.AbortAt > 0) {
         t.Dialogs.ConfirmAnswers = {true};
-        t.Recorder.KeyUp(*t.Game, F4);
+        t.Recorder.KeyReleased(F4);
       }
       driver.Step();
     }

@@ -184,13 +184,13 @@ int THeadlessDriver::Step() {
   // The way the program's loop hands them over: through the recorder.
   for (const TKeyEvent& k : keys) {
     if (k.Typed)
-      T.Recorder.KeyPress(g, static_cast<char>(k.Code));
+      T.Recorder.KeyTyped(static_cast<char>(k.Code));
     else
-      T.Recorder.KeyUp(g, k.Code);
+      T.Recorder.KeyReleased(k.Code);
   }
   T.Input.States = states;
   T.Clock.Now += static_cast<uint64_t>(lag) * 5;
-  T.Recorder.Tick(g, lag);
+  T.Recorder.Tick(lag);
   return lag;
 }
 

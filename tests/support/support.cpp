@@ -62,6 +62,7 @@ TTestGame::TTestGame(const std::string& folder, uint32_t seed) : Folder(folder) 
     OwnsFolder = true;
   }
   Game = std::make_unique<TGame>(TPlatform{Display, RecordedDialogs, Sound, Input, Clock, Folder});
+  Recorder.Attach(*Game);
   Seed = seed;
   Game->Random.Seed(seed);
 }

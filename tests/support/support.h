@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "controls/controls_form.h"
 #include "platform/interfaces.h"
 #include "replay/recorder.h"
 
@@ -81,9 +82,10 @@ public:
     return a;
   }
   bool EditOptions(TConfigForm& form) override;
-  bool EditControls(TControlsForm& form) override {
+  bool EditControls(TControlsDialogModel& form) override {
     ++EditControlsCalls;
-    return OnEditControls ? OnEditControls(form) : false;
+    // The game opens the dialog on its own model, which the scripts press.
+    return OnEditControls ? OnEditControls(dynamic_cast<TControlsForm&>(form)) : false;
   }
 
   std::vector<std::string> Messages, Questions, InputCaptions, InputPrompts;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/controls_form.h"
+#include "platform/controls_dialog.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/sdl_display.h"
@@ -32,12 +32,12 @@ SDL_Rect ItemRect() {
 }
 
 // What a slot's button shows: its key or button, a dash when empty, a prompt while capturing.
-std::string SlotLabel(const TControlsForm& form, TCommand command, int slot, float s) {
-  if (form.CapturingSlot(command, slot)) return slot == TControlsForm::ButtonSlot ? "Press..." : "Key...";
+std::string SlotLabel(const TControlsDialogModel& form, TCommand command, int slot, float s) {
+  if (form.CapturingSlot(command, slot)) return slot == TControlsDialogModel::ButtonSlot ? "Press..." : "Key...";
   const std::string text = form.SlotText(command, slot);
   if (text.empty()) return std::string(1, '-');
   // A long key name gives way to its short form rather than being cut.
-  if (slot < TControlsForm::ButtonSlot &&
+  if (slot < TControlsDialogModel::ButtonSlot &&
       ImGui::CalcTextSize(text.c_str()).x > SlotWidth * s - 2 * ImGui::GetStyle().FramePadding.x - 2 * s)
     return KeyShortName(form.Table().Binding(command).Keys[static_cast<size_t>(slot)]);
   return text;
@@ -45,15 +45,15 @@ std::string SlotLabel(const TControlsForm& form, TCommand command, int slot, flo
 
 }  // namespace
 
-TControlsDialogView::TControlsDialogView(TControlsForm& form, TImGuiLayer& layer, TSdlDisplay& display)
+TControlsDialogView::TControlsDialogView(TControlsDialogModel& form, TImGuiLayer& layer, TSdlDisplay& display)
     : Form(form), Layer(layer), Display(display) {}
 
 bool TControlsDialogView::Run(const std::function<void()>& step, const std::function<bool()>& quit,
                               const std::function<void()>& frameDone, const std::function<int()>& takeButton) {
-  Form.Result = TControlsForm::TModalResult::None;
+  Form.Result = TControlsDialogModel::TModalResult::None;
   TakeButton = takeButton;
   Layer.ForgetInput();
-  while (Form.Result == TControlsForm::TModalResult::None && !quit()) {
+  while (Form.Result == TControlsDialogModel::TModalResult::None && !quit()) {
     Display.SetOverlay([this, &frameDone] {
       DrawOverlay();
       if (frameDone) frameDone();
@@ -61,12 +61,12 @@ bool TControlsDialogView::Run(const std::function<void()>& step, const std::func
     step();
   }
   Display.SetOverlay(nullptr);
-  if (Form.Result == TControlsForm::TModalResult::None) Form.Result = TControlsForm::TModalResult::Cancel;
-  return Form.Result == TControlsForm::TModalResult::Ok;
+  if (Form.Result == TControlsDialogModel::TModalResult::None) Form.Result = TControlsDialogModel::TModalResult::Cancel;
+  return Form.Result == TControlsDialogModel::TModalResult::Ok;
 }
 
 SDL_Rect TControlsDialogView::SlotInWindow(int command, int slot) const {
-  if (command < 0 || command >= CommandCount || slot < 0 || slot >= TControlsForm::SlotCount) return SDL_Rect{};
+  if (command < 0 || command >= CommandCount || slot < 0 || slot >= TControlsDialogModel::SlotCount) return SDL_Rect{};
   return Slots[command][slot];
 }
 
@@ -140,8 +140,8 @@ void TControlsDialogView::HandleCapture() {
 
 void TControlsDialogView::DrawTable(float s) {
   const ImGuiStyle& style = ImGui::GetStyle();
-  const char* heads[TControlsForm::SlotCount + 1] = {"Command", "Key", "Key", "Key", "Button"};
-  for (int col = 0; col <= TControlsForm::SlotCount; ++col) {
+  const char* heads[TControlsDialogModel::SlotCount + 1] = {"Command", "Key", "Key", "Key", "Button"};
+  for (int col = 0; col <= TControlsDialogModel::SlotCount; ++col) {
     if (col > 0) ImGui::SameLine(NameWidth * s + (col - 1) * (SlotWidth * s + style.ItemSpacing.x));
     ImGui::TextDisabled("%s", heads[col]);
   }
@@ -150,7 +150,7 @@ void TControlsDialogView::DrawTable(float s) {
     ImGui::PushID(i);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(CommandName(command).c_str());
-    for (int slot = 0; slot < TControlsForm::SlotCount; ++slot) {
+    for (int slot = 0; slot < TControlsDialogModel::SlotCount; ++slot) {
       ImGui::SameLine(NameWidth * s + slot * (SlotWidth * s + style.ItemSpacing.x));
       ImGui::PushID(slot);
       const bool capturing = Form.CapturingSlot(command, slot);

@@ -1,18 +1,18 @@
 // TControlsDialogView: the controls and sound dialog drawn with Dear ImGui over the paused game. It
-// draws the model (TControlsForm) and hands it clicks, captured keys and controller buttons.
+// draws the model (TControlsDialogModel) and hands it clicks, captured keys and controller buttons.
 #pragma once
 #include <SDL.h>
 
 #include <functional>
 
-#include "controls/controls_form.h"
+#include "platform/controls_dialog.h"
 
 class TImGuiLayer;
 class TSdlDisplay;
 
 class TControlsDialogView {
 public:
-  TControlsDialogView(TControlsForm& form, TImGuiLayer& layer, TSdlDisplay& display);
+  TControlsDialogView(TControlsDialogModel& form, TImGuiLayer& layer, TSdlDisplay& display);
 
   // Shows the dialog until OK, Cancel or Escape closes it, or quit() says the program ends (Cancel);
   // true on OK. step() is one pass of the modal loop, frameDone() runs after every frame drawn, and
@@ -31,10 +31,10 @@ private:
   void DrawButtons(float s);
   void HandleCapture();
 
-  TControlsForm& Form;
+  TControlsDialogModel& Form;
   TImGuiLayer& Layer;
   TSdlDisplay& Display;
   std::function<int()> TakeButton;
   SDL_Rect Dialog{};
-  SDL_Rect Slots[CommandCount][TControlsForm::SlotCount]{};
+  SDL_Rect Slots[CommandCount][TControlsDialogModel::SlotCount]{};
 };

@@ -4,6 +4,10 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_input.h"
+
 void TEventPump::Attach(SDL_Window* window) {
   XDisplay = nullptr;
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -46,4 +50,83 @@ bool TEventPump::WaitOnConnection(uint32_t timeoutMs) {
   (void)timeoutMs;
   return false;
 #endif
+}
+
+void TEventPump::WaitAndDispatch(uint32_t timeoutMs, bool modal, const std::function<void(const TWindowEvent&)>& sink,
+                                 const std::function<bool()>& stop, const std::function<uint64_t()>& nowMs) {
+  // Most waits and looks find nothing: they go to the X connection alone where they can.
+  if (timeoutMs > 0 && WaitOnConnection(timeoutMs)) timeoutMs = 0;
+  if (timeoutMs == 0 && NothingNew(nowMs())) return;
+  SDL_Event event;
+  const bool any = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs));
+  Looked(nowMs());
+  if (!any) return;
+  Dispatch(event, modal, sink);
+  while (!stop() && SDL_PollEvent(&event)) Dispatch(event, modal, sink);
+}
+
+namespace {
+using TKind = TWindowEvent::TKind;
+
+TWindowEvent Plain(TKind kind) {
+  TWindowEvent e;
+  e.Kind = kind;
+  return e;
+}
+}  // namespace
+
+void TEventPump::Dispatch(const SDL_Event& event, bool modal, const std::function<void(const TWindowEvent&)>& sink) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // The window manager closed the window (the program keeps SDL's signal handlers out: see main).
+      sink(Plain(TKind::Quit));
+      return;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: sink(Plain(TKind::FocusGained)); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: sink(Plain(TKind::FocusLost)); break;
+        case SDL_WINDOWEVENT_CLOSE: sink(Plain(TKind::Quit)); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: sink(Plain(TKind::Exposed)); break;
+        default: break;
+      }
+      break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+      if (Input) Input->HandleDeviceEvent(event);
+      return;
+    default:
+      break;
+  }
+  if (modal) {
+    if (Dialogs) Dialogs->ProcessEvent(event);
+    return;
+  }
+  TWindowEvent e;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      e.Kind = TKind::KeyDown;
+      e.Key = VirtualKeyFromSdl(event.key.keysym.sym);
+      e.Typed = ControlCharFromSdl(event.key.keysym.sym);
+      e.Repeat = event.key.repeat != 0;
+      sink(e);
+      return;
+    case SDL_KEYUP:
+      e.Kind = TKind::KeyUp;
+      e.Key = VirtualKeyFromSdl(event.key.keysym.sym);
+      sink(e);
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+      e.Kind = TKind::ButtonDown;
+      e.Button = static_cast<int8_t>(event.cbutton.button);
+      sink(e);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      sink(Plain(TKind::MouseDown));
+      return;
+    default:
+      return;
+  }
 }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/game.h"
+#include "platform/app_title.h"
 #include "platform/sdl/config_dialog_view.h"
 #include "platform/sdl/controls_dialog_view.h"
 #include "platform/sdl/imgui_layer.h"
@@ -63,7 +63,7 @@ bool TSdlDialogs::EditOptions(TConfigForm& form) {
                   [this] { ReleaseHeldKeys(); });
 }
 
-bool TSdlDialogs::EditControls(TControlsForm& form) {
+bool TSdlDialogs::EditControls(TControlsDialogModel& form) {
   if (!Layer || (Host && Host->QuitRequested())) return false;
   TControlsDialogView view(form, *Layer, Display);
   PressedInBox.clear();

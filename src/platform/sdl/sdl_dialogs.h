@@ -33,7 +33,7 @@ public:
   // F3: the configuration dialog.
   bool EditOptions(TConfigForm& form) override;
   // The configuration dialog's "Controls..." button: the controls and sound dialog.
-  bool EditControls(TControlsForm& form) override;
+  bool EditControls(TControlsDialogModel& form) override;
 
   // The modal loop: an event while a box is open.
   void ProcessEvent(const SDL_Event& event);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "controls/command_table.h"
+#include "platform/key_bindings.h"
 #include "platform/interfaces.h"
 
 class TSdlInput : public IInput {

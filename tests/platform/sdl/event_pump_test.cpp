@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -191,3 +192,72 @@ TEST_F(EventPump, OnX11AKeySentToTheWindowEndsTheShortcutAndReachesSdl) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL's events as the loop hears them: the window's own events always, keys and buttons only while no
+// box is open (the boxes take them then).
+struct TTranslation {
+  const char* Name;
+  SDL_Event Event;
+  bool Modal;
+  bool Heard;
+  TWindowEvent::TKind Kind;
+  uint16_t Key;
+  char Typed;
+  bool Repeat;
+};
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.repeat = repeat;
+  return e;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+SDL_Event OfType(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+using K = TWindowEvent::TKind;
+const TTranslation Translations[] = {
+    {"letter down", KeyEvent(SDL_KEYDOWN, SDLK_p), false, true, K::KeyDown, 'P', 0, false},
+    {"escape types its character", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE), false, true, K::KeyDown, 0x1B, 27, false},
+    {"held key repeats", KeyEvent(SDL_KEYDOWN, SDLK_LEFT, 1), false, true, K::KeyDown, 0x25, 0, true},
+    {"function key up", KeyEvent(SDL_KEYUP, SDLK_F6), false, true, K::KeyUp, VkF6, 0, false},
+    {"a key while a box is open", KeyEvent(SDL_KEYDOWN, SDLK_p), true, false, K::KeyDown, 0, 0, false},
+    {"window closed under a box", WindowEvent(SDL_WINDOWEVENT_CLOSE), true, true, K::Quit, 0, 0, false},
+    {"focus lost", WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), false, true, K::FocusLost, 0, 0, false},
+    {"focus gained", WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), false, true, K::FocusGained, 0, 0, false},
+    {"resized", WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), false, true, K::Exposed, 0, 0, false},
+    {"quit", OfType(SDL_QUIT), false, true, K::Quit, 0, 0, false},
+    {"click", OfType(SDL_MOUSEBUTTONDOWN), false, true, K::MouseDown, 0, 0, false},
+    {"click on a box", OfType(SDL_MOUSEBUTTONDOWN), true, false, K::MouseDown, 0, 0, false},
+    {"moved", WindowEvent(SDL_WINDOWEVENT_MOVED), false, false, K::Quit, 0, 0, false},
+};
+
+}  // namespace
+
+TEST(EventPumpTranslation, SdlEventsReachTheLoopInTheGamesTerms) {
+  TEventPump pump;
+  for (const TTranslation& t : Translations) {
+    std::vector<TWindowEvent> heard;
+    pump.Dispatch(t.Event, t.Modal, [&](const TWindowEvent& e) { heard.push_back(e); });
+    ASSERT_EQ(heard.size(), t.Heard ? 1u : 0u) << t.Name;
+    if (!t.Heard) continue;
+    EXPECT_EQ(heard[0].Kind, t.Kind) << t.Name;
+    EXPECT_EQ(heard[0].Key, t.Key) << t.Name;
+    EXPECT_EQ(heard[0].Typed, t.Typed) << t.Name;
+    EXPECT_EQ(heard[0].Repeat, t.Repeat) << t.Name;
+  }
+}

@@ -1,10 +1,11 @@
-// Watching a replay in the window: a game of its own, fed by the player at the recording's pace, on the
-// program's display and sound; the player's own game waits untouched until the replay is over.
+// Watching a replay in the window: a game of its own, fed by the replay player at the recording's pace,
+// on the program's display and sound; the player's own game waits untouched until the replay is over.
 #include <algorithm>
 #include <cstdio>
 
 #include "app/game.h"
-#include "platform/sdl/sdl_app.h"
+#include "host/borrowed_display.h"
+#include "host/host.h"
 #include "replay/player.h"
 #include "replay/replay_store.h"
 
@@ -18,28 +19,9 @@ constexpr int MaxStepsPerPass = 400;
 // took after standing still for longer plays after this, or it would wait for time that is never banked.
 constexpr uint64_t MaxCatchUpMs = 1000;
 
-// The window as the replay's game sees it: it draws and presents, but the mode, the caption and the
-// window itself stay the viewer's.
-class TBorrowedDisplay : public IDisplay {
-public:
-  explicit TBorrowedDisplay(IDisplay& display) : Real(display) {}
-  bool CanDraw() override { return Real.CanDraw(); }
-  TSurface& Surface() override { return Real.Surface(); }
-  void Flip() override { Real.Flip(); }
-  bool IsFullScreen() const override { return Real.IsFullScreen(); }
-  void Finalize() override {}
-  bool Initialize(bool) override { return true; }
-  void SetVSync(bool) override {}
-  void SetCaption(const std::string&) override {}
-  void Hide() override {}
-  void Close() override {}
-
-private:
-  IDisplay& Real;
-};
 } // namespace
 
-void TSdlApp::WatchLatest() {
+void THost::WatchLatest() {
   const std::string path = LatestReplay(Game->UserFolder() + "replays/");
   if (path.empty()) return;
   std::string error;
@@ -51,7 +33,7 @@ void TSdlApp::WatchLatest() {
   Watch(replay);
 }
 
-void TSdlApp::Watch(const TReplay& replay) {
+void THost::Watch(const TReplay& replay) {
   TReplayInput input;
   TReplayDialogs silent;
   TBorrowedDisplay display(Display);
@@ -66,28 +48,24 @@ void TSdlApp::Watch(const TReplay& replay) {
   bool paused = false, leave = false;
   int speed = 1;
   uint64_t last = Clock.NowMs(), budget = 0, endedAt = 0;
-  while (!leave && !QuitRequested()) {
-    SDL_Event event;
-    bool any = SDL_WaitEventTimeout(&event, static_cast<int>(paused || endedAt ? WatchWaitMs : 5));
-    while (any) {
-      if (event.type == SDL_QUIT) QuitPending = true;
-      if (event.type == SDL_WINDOWEVENT) {
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) QuitPending = true;
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          Display.Invalidate();
-          if (Display.CanDraw()) Display.Redraw();
-        }
-      }
-      if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-        switch (event.key.keysym.sym) {
-          case SDLK_ESCAPE: leave = true; break;
-          case SDLK_p: paused = !paused; break;
-          case SDLK_SPACE: speed = speed == 1 ? 4 : 1; break;
-          default: break;
-        }
-      }
-      any = SDL_PollEvent(&event);
+  const auto hear = [&](const TWindowEvent& e) {
+    if (e.Kind == TWindowEvent::TKind::Quit) QuitPending = true;
+    // The replay may stand still (paused, or over): its last frame is painted again.
+    if (e.Kind == TWindowEvent::TKind::Exposed) {
+      Display.Invalidate();
+      if (Display.CanDraw()) Display.Redraw();
     }
+    if (e.Kind != TWindowEvent::TKind::KeyDown || e.Repeat) return;
+    switch (e.Key) {
+      case VkEscape: leave = true; break;
+      case VkP: paused = !paused; break;
+      case VkSpace: speed = speed == 1 ? 4 : 1; break;
+      default: break;
+    }
+  };
+  while (!leave && !QuitRequested()) {
+    Pump.WaitAndDispatch(
+        paused || endedAt ? WatchWaitMs : 5, false, hear, [] { return false; }, [this] { return Clock.NowMs(); });
     const uint64_t now = Clock.NowMs();
     if (!paused) budget += (now - last) * static_cast<uint64_t>(speed);
     last = now;
@@ -108,11 +86,5 @@ void TSdlApp::Watch(const TReplay& replay) {
     budget = std::min<uint64_t>(budget, MaxCatchUpMs);
   }
   // The player's game takes the window back as it left it.
-  Game->IdleBackdropBuilt = false;
-  Game->GameBackdropBuilt = false;
-  Display.SetCaption(Game->Paused ? std::string(AppTitle) + " [Pause]" : AppTitle);
-  if (Game->DXTimer.Enabled()) {
-    Game->SetTimerEnabled(false);
-    Game->SetTimerEnabled(true);
-  }
+  Game->TakeBackDisplay();
 }

@@ -1,9 +1,11 @@
-// TSdlApp: the program on SDL2. Builds the platform objects and the game form, then runs the message
-// loop: window and key events to the game, the frame tick whenever the frame timer is due (only while
+// THost: the program. Builds the platform objects and the game form, then runs the message loop: window
+// and key events to whoever drives the game, the frame tick whenever the frame timer is due (only while
 // the window is active), and sleep in between. Modal boxes run the same loop nested.
+//
+// Who drives the game is decided here and nowhere else: the player (keys through the recorder into the
+// form's port), a recorded game (Watch: a game of its own fed by the replay player). A new driver plugs
+// in beside Watch, reaching its game through the same port (IGamePort).
 #pragma once
-#include <SDL.h>
-
 #include <csignal>
 #include <exception>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_sound.h"
+#include "platform/window_events.h"
 #include "replay/recorder.h"
 
 class TGame;
@@ -24,17 +27,17 @@ class TGame;
 // The folder of the program file, ending with a slash; "./" when SDL cannot tell.
 std::string ProgramFolder();
 
-class TSdlApp : public TModalHost {
+class THost : public TModalHost {
 public:
   // SDL must be initialised (video, timer, events; joysticks when available) before. The game's folder
   // is the program's own; tests give another. The presentation is chosen before SDL starts; the options
   // come from the command line and hold for this run only. lookOnly (watching a replay): the program's
   // folder is judged writable without writing a probe into it.
-  explicit TSdlApp(const std::string& appFolder = "", TPresentation presentation = TPresentation::Gpu,
-                   const TStartOptions& options = {}, bool lookOnly = false);
-  ~TSdlApp() override;
-  TSdlApp(const TSdlApp&) = delete;
-  TSdlApp& operator=(const TSdlApp&) = delete;
+  explicit THost(const std::string& appFolder = "", TPresentation presentation = TPresentation::Gpu,
+                 const TStartOptions& options = {}, bool lookOnly = false);
+  ~THost() override;
+  THost(const THost&) = delete;
+  THost& operator=(const THost&) = delete;
   bool Ok() const { return Display.Ok(); }
   const std::string& Error() const { return Display.Error(); }
 
@@ -49,7 +52,7 @@ public:
   void Watch(const TReplay& replay);
 
   void ModalStep() override;
-  // The window closed, or SIGTERM or SIGINT arrived (caught while the app exists).
+  // The window closed, or SIGTERM or SIGINT arrived (caught while the host exists).
   bool QuitRequested() const override;
 
 private:
@@ -60,10 +63,12 @@ private:
   // changed nothing on screen (an idle screen, a paused picture) one tick every StillTickMs.
   uint32_t MsUntilTick();
   void WaitAndDispatch(uint32_t timeoutMs, bool modal);
-  void Dispatch(const SDL_Event& event, bool modal);
-  void DispatchWindowEvent(const SDL_WindowEvent& event);
-  void DispatchKey(const SDL_Event& event);
+  void Dispatch(const TWindowEvent& event);
+  // The player's keys and buttons, to the game through the recorder.
+  void DispatchKey(const TWindowEvent& event);
   void SetActive(bool on);
+  // A window event every loop handles alike: the window closed, or it must be painted again.
+  void HandleWindow(const TWindowEvent& event);
   // F6 at the idle screen: the last recorded game.
   void WatchLatest();
   void SaveRecording(TReplay& replay);

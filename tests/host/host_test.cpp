@@ -2,7 +2,7 @@
 // with the frame timer stopped holds the game still, and every way out (Escape, the window closed by
 // the window manager, SIGTERM and SIGINT, which the program catches itself) ends the loop with the
 // high-score table saved; a replay watched in the window comes to its end by itself.
-#include "platform/sdl/sdl_app.h"
+#include "host/host.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ Uint32 WatchdogFired(Uint32, void*) {
   return PushQuit(0, nullptr);
 }
 
-class SdlApp : public ::testing::Test {
+class Host : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     // As the program starts SDL: the app catches the termination signals itself.
@@ -65,7 +65,7 @@ protected:
     Watchdog = SDL_AddTimer(20000, WatchdogFired, nullptr);
     std::string error;
     ASSERT_TRUE(WriteFileAtomic(Folder + "glintfall.ini", "[Advanced]\nFullScreen=False\n", error)) << error;
-    App = std::make_unique<TSdlApp>(Folder);
+    App = std::make_unique<THost>(Folder);
     ASSERT_TRUE(App->Ok()) << App->Error();
     App->Start();
     ASSERT_TRUE(Game().DisplayReady);
@@ -92,11 +92,11 @@ protected:
   }
 
   std::string Folder;
-  std::unique_ptr<TSdlApp> App;
+  std::unique_ptr<THost> App;
   SDL_TimerID Watchdog = 0;
 };
 
-TEST_F(SdlApp, FrameTicksGoOnWhileAQuestionWaits) {
+TEST_F(Host, FrameTicksGoOnWhileAQuestionWaits) {
   Game().Score = 100000;
   Game().ShownScore = 0;
   SDL_AddTimer(400, PushEscape, nullptr);
@@ -106,7 +106,7 @@ TEST_F(SdlApp, FrameTicksGoOnWhileAQuestionWaits) {
   EXPECT_LE(Game().ShownScore, 3 * 400);
 }
 
-TEST_F(SdlApp, ABoxOpenedWithTheTimerStoppedHoldsTheGameStill) {
+TEST_F(Host, ABoxOpenedWithTheTimerStoppedHoldsTheGameStill) {
   Game().SetTimerEnabled(false);
   Game().Score = 100000;
   Game().ShownScore = 0;
@@ -115,7 +115,7 @@ TEST_F(SdlApp, ABoxOpenedWithTheTimerStoppedHoldsTheGameStill) {
   EXPECT_EQ(Game().ShownScore, 0);
 }
 
-TEST_F(SdlApp, EscapeEndsTheLoopWithTheTableSaved) {
+TEST_F(Host, EscapeEndsTheLoopWithTheTableSaved) {
   AddScore();
   SDL_AddTimer(200, PushEscape, nullptr);
   int code = -1;
@@ -127,7 +127,7 @@ TEST_F(SdlApp, EscapeEndsTheLoopWithTheTableSaved) {
   EXPECT_NE(saved.find("ACE"), std::string::npos);
 }
 
-TEST_F(SdlApp, WindowClosedDuringAQuestionAnswersCancelThenSavesAndEnds) {
+TEST_F(Host, WindowClosedDuringAQuestionAnswersCancelThenSavesAndEnds) {
   AddScore();
   SDL_AddTimer(200, PushQuit, nullptr);
   EXPECT_FALSE(Game().Platform.Dialogs.Confirm("Abort current game ?"));
@@ -145,7 +145,7 @@ void ExpectCaught(int signal) {
   ASSERT_NE(current.sa_handler, SIG_IGN) << "signal " << signal << " is ignored";
 }
 
-TEST_F(SdlApp, TerminationSignalSavesTheTableAndEnds) {
+TEST_F(Host, TerminationSignalSavesTheTableAndEnds) {
   AddScore();
   ASSERT_NO_FATAL_FAILURE(ExpectCaught(SIGTERM));
   std::raise(SIGTERM);
@@ -163,7 +163,7 @@ Uint32 RaiseInterrupt(Uint32, void*) {
   return 0;
 }
 
-TEST_F(SdlApp, InterruptDuringTheNameBoxClosesItThenSavesAndEnds) {
+TEST_F(Host, InterruptDuringTheNameBoxClosesItThenSavesAndEnds) {
   AddScore();
   ASSERT_NO_FATAL_FAILURE(ExpectCaught(SIGINT));
   SDL_AddTimer(200, RaiseInterrupt, nullptr);
@@ -178,7 +178,7 @@ TEST_F(SdlApp, InterruptDuringTheNameBoxClosesItThenSavesAndEnds) {
   EXPECT_NE(saved.find("4321"), std::string::npos);
 }
 
-TEST_F(SdlApp, LosingTheFocusPausesAndStopsTheTicks) {
+TEST_F(Host, LosingTheFocusPausesAndStopsTheTicks) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -193,7 +193,7 @@ TEST_F(SdlApp, LosingTheFocusPausesAndStopsTheTicks) {
 }
 
 // A picture that stands still is ticked less often, while the game's time keeps up with the clock.
-TEST_F(SdlApp, AStillPictureIsTickedAboutTwentyTimesASecond) {
+TEST_F(Host, AStillPictureIsTickedAboutTwentyTimesASecond) {
   Game().Score = 100000;
   Game().ShownScore = 0;
   // Every frame counts as new for two seconds after the window came up; then the idle screen stands still.
@@ -208,7 +208,7 @@ TEST_F(SdlApp, AStillPictureIsTickedAboutTwentyTimesASecond) {
 
 // Watching keeps the recording's pace, but a tick the recorded game took after standing still for
 // seconds must not hold the replay up for good: it reaches its end and gives the window back by itself.
-TEST_F(SdlApp, AWatchedReplayGetsPastATickOfSeveralSeconds) {
+TEST_F(Host, AWatchedReplayGetsPastATickOfSeveralSeconds) {
   TReplay replay;
   replay.RandomState = TRandom().State();
   TReplayEvent e;

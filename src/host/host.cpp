@@ -1,5 +1,5 @@
 // The message loop of the program: events, activation, the frame tick and the pauses between ticks.
-#include "platform/sdl/sdl_app.h"
+#include "host/host.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "app/game.h"
-#include "platform/sdl/key_map.h"
+#include "controls/command_table.h"
 #include "platform/user_folder.h"
 #include "replay/replay_store.h"
 
@@ -44,11 +44,12 @@ std::string ProgramFolder() {
   return folder;
 }
 
-TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const TStartOptions& options,
+THost::THost(const std::string& appFolder, TPresentation presentation, const TStartOptions& options,
                  bool lookOnly)
     : Display(presentation), Dialogs(Display) {
   Dialogs.SetHost(this);
   Pump.Attach(Display.Window);
+  Pump.Route(&Input, &Dialogs);
   QuitSignal = 0;
   struct sigaction action {};
   action.sa_handler = NoteQuitSignal;
@@ -62,10 +63,11 @@ TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const
   const std::string user = ChooseUserFolder(folder, writable, writable ? "" : PrefFolder(), "glintfall.ini");
   Game = std::make_unique<TGame>(
       TPlatform{Display, RecordedDialogs, Sound, Input, Clock, folder, user, options.FullScreen});
+  Recorder.Attach(*Game);
   Recorder.OnGameEnd = [this](TReplay& replay) { SaveRecording(replay); };
 }
 
-void TSdlApp::SaveRecording(TReplay& replay) {
+void THost::SaveRecording(TReplay& replay) {
   replay.Date = LocalDateNow();
   std::string path, error;
   // A replay that cannot be kept is no reason to interrupt the player with a box.
@@ -73,26 +75,26 @@ void TSdlApp::SaveRecording(TReplay& replay) {
     std::fprintf(stderr, "Glintfall: the game's replay was not kept: %s\n", error.c_str());
 }
 
-TSdlApp::~TSdlApp() {
+THost::~THost() {
   // The game's sound lists free their buffers in the output, so the game goes first.
   Game.reset();
   sigaction(SIGTERM, &OldTerm, nullptr);
   sigaction(SIGINT, &OldInt, nullptr);
 }
 
-bool TSdlApp::QuitRequested() const { return QuitPending || QuitSignal != 0; }
+bool THost::QuitRequested() const { return QuitPending || QuitSignal != 0; }
 
-int TSdlApp::Run() {
+int THost::Run() {
   Start();
   return Loop();
 }
 
-void TSdlApp::Start() {
+void THost::Start() {
   Guarded([this] { Game->FormCreate(); });
   Guarded([this] { Game->ShowForm(); });
 }
 
-int TSdlApp::Loop() {
+int THost::Loop() {
   while (!Game->WantClose && !Display.IsClosed()) {
     if (QuitRequested()) {
       Guarded([this] { Game->Shutdown(); });
@@ -104,9 +106,9 @@ int TSdlApp::Loop() {
   return 0;
 }
 
-bool TSdlApp::TimerRunning() const { return Active && !InTick && !HoldTicks && Game->DXTimer.Enabled(); }
+bool THost::TimerRunning() const { return Active && !InTick && !HoldTicks && Game->DXTimer.Enabled(); }
 
-uint32_t TSdlApp::MsUntilTick() {
+uint32_t THost::MsUntilTick() {
   const uint64_t now = Clock.NowMs();
   uint64_t wait = Game->DXTimer.MsUntilDue(now);
   // A picture that stood still for a while is looked at less often; any event still wakes the loop and
@@ -116,14 +118,14 @@ uint32_t TSdlApp::MsUntilTick() {
   return static_cast<uint32_t>(std::min<uint64_t>(wait, UINT32_MAX));
 }
 
-bool TSdlApp::TickIfDue() {
+bool THost::TickIfDue() {
   if (!TimerRunning()) return false;
   const uint64_t now = Clock.NowMs();
   const int lag = Game->DXTimer.Poll(now);
   if (lag <= 0) return false;
   InTick = true;
   try {
-    Recorder.Tick(*Game, lag);
+    Recorder.Tick(lag);
     InTick = false;
     LastTickMs = now;
     StillFrames = Display.FrameChanged() ? 0 : StillFrames + 1;
@@ -137,7 +139,7 @@ bool TSdlApp::TickIfDue() {
   return true;
 }
 
-void TSdlApp::ModalStep() {
+void THost::ModalStep() {
   const bool ticking = TimerRunning();
   uint32_t wait = Active ? BoxRedrawMs : IdleWaitMs;
   if (ticking) wait = std::min(MsUntilTick(), wait);
@@ -150,50 +152,16 @@ void TSdlApp::ModalStep() {
     Display.Redraw();
 }
 
-void TSdlApp::WaitAndDispatch(uint32_t timeoutMs, bool modal) {
-  // Most waits and looks find nothing: they go to the X connection alone where they can.
-  if (timeoutMs > 0 && Pump.WaitOnConnection(timeoutMs)) timeoutMs = 0;
-  if (timeoutMs == 0 && Pump.NothingNew(Clock.NowMs())) return;
-  SDL_Event event;
-  const bool any = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs));
-  Pump.Looked(Clock.NowMs());
-  if (!any) return;
-  Dispatch(event, modal);
-  while (!QuitRequested() && !Game->WantClose && SDL_PollEvent(&event)) Dispatch(event, modal);
+void THost::WaitAndDispatch(uint32_t timeoutMs, bool modal) {
+  Pump.WaitAndDispatch(
+      timeoutMs, modal, [this](const TWindowEvent& e) { Dispatch(e); },
+      [this] { return QuitRequested() || Game->WantClose; }, [this] { return Clock.NowMs(); });
 }
 
-void TSdlApp::Dispatch(const SDL_Event& event, bool modal) {
-  switch (event.type) {
-    case SDL_QUIT:
-      // The window manager closed the window (the program keeps SDL's signal handlers out: see main).
-      QuitPending = true;
-      return;
-    case SDL_WINDOWEVENT:
-      DispatchWindowEvent(event.window);
-      break;
-    case SDL_JOYDEVICEADDED:
-    case SDL_JOYDEVICEREMOVED:
-      Input.HandleDeviceEvent(event);
-      return;
-    default:
-      break;
-  }
-  if (modal) {
-    Dialogs.ProcessEvent(event);
-    return;
-  }
-  DispatchKey(event);
-}
-
-void TSdlApp::DispatchWindowEvent(const SDL_WindowEvent& event) {
-  switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: SetActive(true); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: SetActive(false); break;
-    case SDL_WINDOWEVENT_CLOSE: QuitPending = true; break;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED:
+void THost::HandleWindow(const TWindowEvent& event) {
+  switch (event.Kind) {
+    case TWindowEvent::TKind::Quit: QuitPending = true; break;
+    case TWindowEvent::TKind::Exposed:
       Display.Invalidate();
       // Without ticks nobody else would paint the window again.
       if (!Active && Display.CanDraw()) Display.Redraw();
@@ -202,12 +170,22 @@ void TSdlApp::DispatchWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void TSdlApp::SetActive(bool on) {
+void THost::Dispatch(const TWindowEvent& event) {
+  switch (event.Kind) {
+    case TWindowEvent::TKind::FocusGained: SetActive(true); break;
+    case TWindowEvent::TKind::FocusLost: SetActive(false); break;
+    case TWindowEvent::TKind::Quit:
+    case TWindowEvent::TKind::Exposed: HandleWindow(event); break;
+    default: DispatchKey(event); break;
+  }
+}
+
+void THost::SetActive(bool on) {
   if (on == Active) return;
   Active = on;
   Input.SetActive(on);
   if (!on) {
-    Guarded([this] { Recorder.Deactivate(*Game); });
+    Guarded([this] { Recorder.FocusLost(); });
     return;
   }
   StillFrames = 0;
@@ -219,30 +197,28 @@ void TSdlApp::SetActive(bool on) {
   Guarded([this] { Game->DXTimerActivate(); });
 }
 
-void TSdlApp::DispatchKey(const SDL_Event& event) {
-  const TCommandTable& table = Input.CommandTable();
-  if (event.type == SDL_KEYDOWN) {
+void THost::DispatchKey(const TWindowEvent& event) {
+  const TCommandTable& table = Game->Commands;
+  if (event.Kind == TWindowEvent::TKind::KeyDown) {
     // Held down, a command key repeats as a typed letter would. The game and its recording get the
     // command as the character its default key types, so a replay does not depend on the key table.
-    if (const std::optional<TCommand> command = table.CommandForKey(VirtualKeyFromSdl(event.key.keysym.sym))) {
-      if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyPress(*Game, typed); });
+    if (const std::optional<TCommand> command = table.CommandForKey(event.Key)) {
+      if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyTyped(typed); });
       return;
     }
-    const char control = ControlCharFromSdl(event.key.keysym.sym);
-    if (control && !event.key.repeat) Guarded([this, control] { Recorder.KeyPress(*Game, control); });
+    if (event.Typed && !event.Repeat) Guarded([this, &event] { Recorder.KeyTyped(event.Typed); });
     return;
   }
-  if (event.type == SDL_CONTROLLERBUTTONDOWN) {
-    if (const std::optional<TCommand> command = table.CommandForButton(static_cast<TButtonCode>(event.cbutton.button)))
-      if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyPress(*Game, typed); });
+  if (event.Kind == TWindowEvent::TKind::ButtonDown) {
+    if (const std::optional<TCommand> command = table.CommandForButton(event.Button))
+      if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyTyped(typed); });
     return;
   }
-  if (event.type == SDL_KEYUP) {
-    const uint16_t code = VirtualKeyFromSdl(event.key.keysym.sym);
-    if (code == VirtualKeyFromSdl(SDLK_F6)) {
+  if (event.Kind == TWindowEvent::TKind::KeyUp) {
+    if (event.Key == VkF6) {
       if (Game->GameState == TGameState::Idle) WatchLatest();
       return;
     }
-    if (code) Guarded([this, code] { Recorder.KeyUp(*Game, code); });
+    if (event.Key) Guarded([this, &event] { Recorder.KeyReleased(event.Key); });
   }
 }
