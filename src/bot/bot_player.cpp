@@ -1,0 +1,339 @@
+// The computer player's choice (a search over the falling and the next piece on the landing model,
+// each well valued by its height, holes, surface, colour groups near the blast size and what the
+// landings score) and its steering (turns first, then the slide, then the fast fall, at its pace).
+#include "bot/bot_player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "app/game.h"
+#include "controls/command_table.h"
+#include "platform/numbers.h"
+
+namespace {
+
+constexpr int Columns = TGameContents::Columns;
+constexpr int Rows = TGameContents::Rows;
+constexpr int Cell = TGameContents::CellSize;
+constexpr double Lost = -1e9;
+// Placements of the falling piece looked at again with the next piece behind them.
+constexpr size_t Beam = 8;
+
+// One way the piece can stand: its matrix after some quarter turns, and how far the turns moved it.
+struct TOrientation {
+  TPieceMatrix Matrix{};
+  int Turns = 0;
+  int Shift = 0;
+};
+
+struct TPiece {
+  TPieceMatrix Matrix{};
+  int ShapeIndex = -1;
+  int Rotation = 0;
+  TModelKind Kind = TModelKind::Plain;
+};
+
+// The four turns in order (with the bar's kicks), then the distinct ones among them.
+std::array<TOrientation, 4> Turns(const TPiece& p) {
+  std::array<TOrientation, 4> all;
+  all[0] = {p.Matrix, 0, 0};
+  const bool single = p.Kind != TModelKind::Plain && p.Kind != TModelKind::Ghost;
+  for (int k = 1; k < 4; ++k) {
+    const int step = (p.Rotation + k - 1) & 3;
+    const int kick = p.ShapeIndex >= 1 && p.ShapeIndex <= ShapeTotal ? KickTable[p.ShapeIndex][step] : 0;
+    all[k] = {single ? p.Matrix : TurnedMatrix(all[k - 1].Matrix), k, all[k - 1].Shift + kick};
+  }
+  return all;
+}
+
+std::vector<TOrientation> Distinct(const std::array<TOrientation, 4>& all) {
+  std::vector<TOrientation> out;
+  for (const TOrientation& o : all)
+    if (std::none_of(out.begin(), out.end(), [&o](const TOrientation& d) { return d.Matrix == o.Matrix; }))
+      out.push_back(o);
+  return out;
+}
+
+int MatrixWidth(const TPieceMatrix& m) {
+  int w = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k)
+      if (m[i][k] != 0) w = std::max(w, i + 1);
+  return w;
+}
+
+int MatrixHeight(const TPieceMatrix& m) {
+  int h = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k)
+      if (m[i][k] != 0) h = std::max(h, k + 1);
+  return h;
+}
+
+bool FreeAcross(const TWellCells& cells, const TPieceMatrix& m, int col, int r0, int r1) {
+  for (int r = r0; r <= r1; ++r)
+    if (MatrixCollides(cells, m, col, r)) return false;
+  return true;
+}
+
+// Whether the piece can turn where it stands and slide to col while it falls from r0 to r1.
+bool PathFree(const TWellCells& cells, const std::array<TOrientation, 4>& turns, int turnsWanted, int col0, int col,
+              int r0, int r1) {
+  for (int k = 1; k <= turnsWanted; ++k)
+    if (!FreeAcross(cells, turns[k].Matrix, col0 + turns[k].Shift, r0, r1)) return false;
+  const TPieceMatrix& m = turns[turnsWanted].Matrix;
+  const int from = col0 + turns[turnsWanted].Shift;
+  const int step = col > from ? 1 : -1;
+  for (int c = from; c != col; c += step)
+    if (!FreeAcross(cells, m, c + step, r0, r1)) return false;
+  return true;
+}
+
+double Reward(const TLandingResult& r, const TModelRules& before) {
+  if (r.Topped) return Lost;
+  double v = (r.Points + r.BonusPoints) / 1000.0 + 0.76 * r.Rows;
+  if (before.ColorRules) v += 1.5 * r.NewColors + (r.RoundDone ? 3.0 : 0.0) + 0.4 * r.Groups;
+  return v;
+}
+
+struct TOutcome {
+  TWellCells Cells;
+  TModelRules Rules;
+  double Gain = 0;
+  double Value = 0;
+  int Turns = 0, Column = 0;
+  bool Save = false;
+};
+
+// The best the next piece can make of a well (its gain and the well it leaves).
+double BestNext(const TOutcome& o, const TPiece& next) {
+  const std::vector<TOrientation> turns = Distinct(Turns(next));
+  double best = Lost;
+  for (const TOrientation& t : turns) {
+    const int fromRow = -MatrixHeight(t.Matrix);
+    for (int col = 0; col + MatrixWidth(t.Matrix) <= Columns; ++col) {
+      if (MatrixCollides(o.Cells, t.Matrix, col, fromRow)) continue;
+      TWellCells cells = o.Cells;
+      TModelRules rules = o.Rules;
+      const int row = RestingRow(cells, t.Matrix, col, fromRow, next.Kind);
+      const TLandingResult r = LandPiece(cells, t.Matrix, col, row, next.Kind, rules);
+      const double gain = Reward(r, o.Rules);
+      if (gain <= Lost) continue;
+      best = std::max(best, gain + ValueOfWell(cells, rules));
+    }
+  }
+  return best;
+}
+
+TPiece PieceOf(const TBlockSprite& p, bool colorsShown) {
+  TPiece out{p.Shape, p.ShapeIndex, p.Rotation, ModelKindOf(p.Kind)};
+  // An uncoloured preview shows the shape only: its colours are nobody's to know.
+  if (!colorsShown)
+    for (auto& column : out.Matrix)
+      for (int32_t& v : column)
+        if (v != 0) v = TGameContents::Grey;
+  return out;
+}
+
+} // namespace
+
+double ValueOfWell(const TWellCells& cells, const TModelRules& rules) {
+  int heights[Columns] = {};
+  int holes = 0, covered = 0, greys = 0;
+  for (int c = 0; c < Columns; ++c) {
+    int above = 0;
+    for (int r = 0; r < Rows; ++r) {
+      const int32_t v = cells[c][r];
+      if (v != 0) {
+        if (above == 0) heights[c] = Rows - r;
+        ++above;
+        if (v == TGameContents::Grey) ++greys;
+      } else if (above > 0) {
+        ++holes;
+        covered += above;
+      }
+    }
+  }
+  int total = 0, bump = 0, highest = 0;
+  for (int c = 0; c < Columns; ++c) {
+    total += heights[c];
+    highest = std::max(highest, heights[c]);
+    if (c > 0) bump += std::abs(heights[c] - heights[c - 1]);
+  }
+  double v = -0.51 * total - 0.36 * holes - 0.18 * bump - 0.05 * covered;
+  // A tall stack leaves no room to steer, and the pieces come in above the well.
+  if (highest > 14) v -= 1.5 * (highest - 14) * (highest - 14);
+  if (!rules.ColorRules) return v;
+  // Groups near the blast size are blasts to come; one walled in grows slower.
+  std::array<std::array<bool, Rows>, Columns> seen{};
+  std::array<TCellPos, Columns * Rows> stack;
+  double groups = 0;
+  for (int c = 0; c < Columns; ++c)
+    for (int r = Rows - heights[c]; r < Rows; ++r) {
+      const int32_t color = cells[c][r];
+      if (color < 1 || color > 7 || seen[c][r]) continue;
+      int n = 0, top = 0, open = 0;
+      stack[top++] = {c, r};
+      seen[c][r] = true;
+      while (top > 0) {
+        const auto [x, y] = stack[--top];
+        ++n;
+        const TCellPos around[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& [nx, ny] : around) {
+          if (!TGameContents::Inside(nx, ny)) continue;
+          const int32_t w = cells[nx][ny];
+          if (w == 0) ++open;
+          if (w != color || seen[nx][ny]) continue;
+          seen[nx][ny] = true;
+          stack[top++] = {nx, ny};
+        }
+      }
+      if (n >= 2) groups += (open > 0 ? 1.0 : 0.5) * n * n / rules.GroupSize;
+    }
+  return v + 0.35 * groups - 0.3 * greys;
+}
+
+TBotChoice TBotPlayer::Choose(const TGame& game) {
+  const TBlockSprite* piece = game.CurrentPiece;
+  if (!piece || !game.Playfield) return {};
+  const TWellCells& well = game.Playfield->Cells;
+  const TModelRules rules = RulesOf(game);
+  const TPiece current = PieceOf(*piece, true);
+  const std::array<TOrientation, 4> turns = Turns(current);
+  const std::vector<TOrientation> distinct = Distinct(turns);
+  const int col0 = RoundEven(piece->TargetX) / Cell;
+  const int r0 = piece->TargetY / Cell;
+
+  // How far the piece falls while it is steered: turns take two ticks, a column about 22 lag units.
+  const double fall = FallPerTick > 0 ? FallPerTick : piece->Speed * 4;
+  const double slideTicks = std::ceil(Cell * piece->Speed / (0.9 * std::max(fall, 1e-6)));
+  auto lastRow = [&](int k, int dc) {
+    const double ticks = k * (2.0 + Pace) + std::abs(dc) * (slideTicks + Pace) + 2;
+    return r0 + static_cast<int>(std::ceil(ticks * fall / Cell)) + 1;
+  };
+
+  const bool canSave = game.CurrentOptions.SpecialBlockChance > 0 && game.SaveCount > 0;
+  std::vector<TOutcome> outcomes;
+  for (int save = 0; save <= (canSave ? 1 : 0); ++save) {
+    TWellCells start = well;
+    if (save && !ClearTopRow(start)) break;
+    for (int strict = 1; strict >= 0; --strict) {
+      for (const TOrientation& t : distinct)
+        for (int col = 0; col + MatrixWidth(t.Matrix) <= Columns; ++col) {
+          const int dc = col - (col0 + t.Shift);
+          if (strict && !PathFree(start, turns, t.Turns, col0, col, r0, lastRow(t.Turns, dc))) continue;
+          if (MatrixCollides(start, t.Matrix, col, r0)) continue;
+          TOutcome o{start, rules, 0, 0, t.Turns, col, save == 1};
+          const int row = RestingRow(o.Cells, t.Matrix, col, r0, current.Kind);
+          const TLandingResult r = LandPiece(o.Cells, t.Matrix, col, row, current.Kind, o.Rules);
+          o.Gain = Reward(r, rules);
+          o.Value = o.Gain <= Lost ? Lost : ValueOfWell(o.Cells, o.Rules);
+          outcomes.push_back(o);
+        }
+      // Only a piece hemmed in everywhere tries the moves it may not have time for.
+      if (!outcomes.empty()) break;
+    }
+  }
+  if (outcomes.empty()) return {0, col0, false, Lost};
+  // A save kept is worth something until the slots are nearly full; one left at the end costs points.
+  const double saveCost = game.SaveCount >= game.CurrentOptions.MaxSaves - 1 ? 0.5 : 4.0;
+  for (TOutcome& o : outcomes)
+    if (o.Save) o.Gain -= saveCost;
+  const size_t keep = std::min(Beam, outcomes.size());
+  std::partial_sort(outcomes.begin(), outcomes.begin() + static_cast<long>(keep), outcomes.end(),
+                    [](const TOutcome& a, const TOutcome& b) { return a.Gain + a.Value > b.Gain + b.Value; });
+  const TBlockSprite* preview = game.PreviewPiece;
+  TBotChoice best{outcomes[0].Turns, outcomes[0].Column, outcomes[0].Save, Lost};
+  for (size_t i = 0; i < keep; ++i) {
+    const TOutcome& o = outcomes[i];
+    if (o.Gain <= Lost) continue;
+    double value = o.Gain + o.Value;
+    if (preview) value = o.Gain + std::max(BestNext(o, PieceOf(*preview, game.CurrentOptions.NextPieceColored)), Lost / 2);
+    if (value > best.Value) best = {o.Turns, o.Column, o.Save, value};
+  }
+  return best;
+}
+
+void TBotPlayer::Plan(const TGame& game, const TBlockSprite& piece) {
+  const auto start = std::chrono::steady_clock::now();
+  Target = Choose(game);
+  ThinkMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  ++Pieces;
+  TargetRotation = (piece.Rotation + Target.Turns) % 4;
+  SaveTyped = false;
+  UpHeld = false;
+  Dropped = false;
+  TurnsTried = 0;
+  Wait = 0;
+  LastY = piece.Y;
+}
+
+TInputStates TBotPlayer::Steer(const TGame& game, const TBlockSprite& piece) {
+  TInputStates in;
+  const bool steerable =
+      piece.State == PieceState::Falling || piece.State == PieceState::MovingLeft || piece.State == PieceState::MovingRight;
+  if (!steerable || Dropped) return in;
+  const bool still = piece.X == piece.TargetX;
+  if (piece.Rotation != TargetRotation) {
+    if (UpHeld) {
+      // Released for a tick, so the next press turns at once.
+      UpHeld = false;
+      if (piece.Rotation == RotationBefore && ++TurnsTried >= 2) TargetRotation = piece.Rotation;
+      return in;
+    }
+    if (!still) return in;
+    RotationBefore = piece.Rotation;
+    in.Up = true;
+    UpHeld = true;
+    Wait = Pace;
+    return in;
+  }
+  UpHeld = false;
+  const int col = RoundEven(piece.TargetX) / Cell;
+  const int row = piece.TargetY / Cell;
+  if (col != Target.Column) {
+    const int step = Target.Column > col ? 1 : -1;
+    if (!MatrixCollides(game.Playfield->Cells, piece.Shape, col + step, row)) {
+      if (!still && Pace > 0) return in;
+      (step > 0 ? in.Right : in.Left) = true;
+      if (still) Wait = Pace;
+      return in;
+    }
+    // Blocked on the way: it goes down where it is.
+  }
+  if (!still) return in;
+  in.Down = true;
+  Dropped = true;
+  return in;
+}
+
+TBotCommands TBotPlayer::Decide(const TGame& game) {
+  TBotCommands out;
+  const TBlockSprite* piece = game.CurrentPiece;
+  if (game.GameState != TGameState::PieceInPlay || game.Paused || !piece || piece->IsDead() || !piece->InWell() ||
+      !game.Playfield) {
+    if (game.GameState != TGameState::PieceInPlay) BetweenPieces = true;
+    return out;
+  }
+  if (piece != Piece || BetweenPieces) {
+    Piece = piece;
+    BetweenPieces = false;
+    Plan(game, *piece);
+  } else if (!Dropped && piece->Y > LastY) {
+    FallPerTick = piece->Y - LastY;
+  }
+  LastY = piece->Y;
+  if (Wait > 0) {
+    --Wait;
+    return out;
+  }
+  if (Target.SpendSave && !SaveTyped) {
+    SaveTyped = true;
+    out.Typed = CommandChar(TCommand::SpendSave);
+    Wait = Pace;
+    return out;
+  }
+  out.States = Steer(game, *piece);
+  return out;
+}
