@@ -13,6 +13,16 @@
 
 namespace {
 
+// The weights of what a well and a landing are worth, found by playing games on each level.
+struct TWeights {
+  double Height = 0.51, Holes = 0.8, Bump = 0.18, Covered = 0.05;
+  // Above this many rows the stack's height costs its square.
+  double DangerAt = 10, Danger = 1.5;
+  double Group = 0.6, WalledIn = 0.5, Grey = 0.3;
+  double Rows = 0.76, NewColor = 1.5, RoundDone = 3.0, Groups = 0.4;
+};
+constexpr TWeights Weights;
+
 constexpr int Columns = TGameContents::Columns;
 constexpr int Rows = TGameContents::Rows;
 constexpr int Cell = TGameContents::CellSize;
@@ -92,8 +102,9 @@ bool PathFree(const TWellCells& cells, const std::array<TOrientation, 4>& turns,
 
 double Reward(const TLandingResult& r, const TModelRules& before) {
   if (r.Topped) return Lost;
-  double v = (r.Points + r.BonusPoints) / 1000.0 + 0.76 * r.Rows;
-  if (before.ColorRules) v += 1.5 * r.NewColors + (r.RoundDone ? 3.0 : 0.0) + 0.4 * r.Groups;
+  const TWeights& w = Weights;
+  double v = (r.Points + r.BonusPoints) / 1000.0 + w.Rows * r.Rows;
+  if (before.ColorRules) v += w.NewColor * r.NewColors + (r.RoundDone ? w.RoundDone : 0.0) + w.Groups * r.Groups;
   return v;
 }
 
@@ -161,9 +172,10 @@ double ValueOfWell(const TWellCells& cells, const TModelRules& rules) {
     highest = std::max(highest, heights[c]);
     if (c > 0) bump += std::abs(heights[c] - heights[c - 1]);
   }
-  double v = -0.51 * total - 0.36 * holes - 0.18 * bump - 0.05 * covered;
+  const TWeights& w = Weights;
+  double v = -w.Height * total - w.Holes * holes - w.Bump * bump - w.Covered * covered;
   // A tall stack leaves no room to steer, and the pieces come in above the well.
-  if (highest > 14) v -= 1.5 * (highest - 14) * (highest - 14);
+  if (highest > w.DangerAt) v -= w.Danger * (highest - w.DangerAt) * (highest - w.DangerAt);
   if (!rules.ColorRules) return v;
   // Groups near the blast size are blasts to come; one walled in grows slower.
   std::array<std::array<bool, Rows>, Columns> seen{};
@@ -182,16 +194,16 @@ double ValueOfWell(const TWellCells& cells, const TModelRules& rules) {
         const TCellPos around[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
         for (const auto& [nx, ny] : around) {
           if (!TGameContents::Inside(nx, ny)) continue;
-          const int32_t w = cells[nx][ny];
-          if (w == 0) ++open;
-          if (w != color || seen[nx][ny]) continue;
+          const int32_t next = cells[nx][ny];
+          if (next == 0) ++open;
+          if (next != color || seen[nx][ny]) continue;
           seen[nx][ny] = true;
           stack[top++] = {nx, ny};
         }
       }
-      if (n >= 2) groups += (open > 0 ? 1.0 : 0.5) * n * n / rules.GroupSize;
+      if (n >= 2) groups += (open > 0 ? 1.0 : w.WalledIn) * n * n / rules.GroupSize;
     }
-  return v + 0.35 * groups - 0.3 * greys;
+  return v + w.Group * groups - w.Grey * greys;
 }
 
 TBotChoice TBotPlayer::Choose(const TGame& game) {
@@ -274,37 +286,34 @@ TInputStates TBotPlayer::Steer(const TGame& game, const TBlockSprite& piece) {
   const bool steerable =
       piece.State == PieceState::Falling || piece.State == PieceState::MovingLeft || piece.State == PieceState::MovingRight;
   if (!steerable || Dropped) return in;
+  // A turn snaps a slide under way back to its column, so turns go only where the piece stands still;
+  // a slide may start in the same tick, after the turn.
   const bool still = piece.X == piece.TargetX;
-  if (piece.Rotation != TargetRotation) {
-    if (UpHeld) {
-      // Released for a tick, so the next press turns at once.
-      UpHeld = false;
-      if (piece.Rotation == RotationBefore && ++TurnsTried >= 2) TargetRotation = piece.Rotation;
-      return in;
-    }
-    if (!still) return in;
+  if (UpHeld) {
+    // Released for a tick, so the next press turns at once.
+    UpHeld = false;
+    if (piece.Rotation == RotationBefore && ++TurnsTried >= 2) TargetRotation = piece.Rotation;
+  } else if (still && piece.Rotation != TargetRotation) {
+    in.Up = UpHeld = true;
     RotationBefore = piece.Rotation;
-    in.Up = true;
-    UpHeld = true;
-    Wait = Pace;
-    return in;
   }
-  UpHeld = false;
-  const int col = RoundEven(piece.TargetX) / Cell;
+  const bool turnsLeft = piece.Rotation != TargetRotation;
+  const TPieceMatrix shape = in.Up ? TurnedMatrix(piece.Shape) : piece.Shape;
+  const int kick = in.Up && piece.ShapeIndex >= 1 && piece.ShapeIndex <= ShapeTotal
+                       ? KickTable[piece.ShapeIndex][piece.Rotation & 3]
+                       : 0;
+  const int col = RoundEven(piece.TargetX) / Cell + kick;
   const int row = piece.TargetY / Cell;
-  if (col != Target.Column) {
-    const int step = Target.Column > col ? 1 : -1;
-    if (!MatrixCollides(game.Playfield->Cells, piece.Shape, col + step, row)) {
-      if (!still && Pace > 0) return in;
-      (step > 0 ? in.Right : in.Left) = true;
-      if (still) Wait = Pace;
-      return in;
-    }
-    // Blocked on the way: it goes down where it is.
+  const int step = Target.Column > col ? 1 : -1;
+  const bool slideWanted = col != Target.Column;
+  if (slideWanted && !MatrixCollides(game.Playfield->Cells, shape, col + step, row)) {
+    if (still || Pace == 0) (step > 0 ? in.Right : in.Left) = true;
+  } else if (still && !turnsLeft && !in.Up) {
+    // In place, or blocked on the way: down it goes from here.
+    in.Down = true;
+    Dropped = true;
   }
-  if (!still) return in;
-  in.Down = true;
-  Dropped = true;
+  if (still && (in.Up || in.Left || in.Right)) Wait = Pace;
   return in;
 }
 
