@@ -27,6 +27,9 @@ constexpr int Columns = TGameContents::Columns;
 constexpr int Rows = TGameContents::Rows;
 constexpr int Cell = TGameContents::CellSize;
 constexpr double Lost = -1e9;
+// The fall speed the fast fall sets, in pixels per lag unit: a piece already faster is slowed to it,
+// which leaves more time to steer at the highest speeds.
+constexpr double SlowestFastFall = 2.0;
 // Placements of the falling piece looked at again with the next piece behind them.
 constexpr size_t Beam = 8;
 
@@ -87,16 +90,35 @@ bool FreeAcross(const TWellCells& cells, const TPieceMatrix& m, int col, int r0,
   return true;
 }
 
-// Whether the piece can turn where it stands and slide to col while it falls from r0 to r1.
+// How the piece moves while it is steered: the row it starts from, the rows it falls a tick (one
+// at most, the rules let it pass no more), and the ticks a turn and a slide by a column take.
+struct TTiming {
+  int Row0 = 0;
+  double RowsPerTick = 0;
+  double TurnTicks = 2;
+  double SlideTicks = 8;
+  // The lowest row the piece may have reached after the given ticks, with a row to spare.
+  int RowAfter(double ticks) const { return Row0 + static_cast<int>(std::ceil(ticks * RowsPerTick)) + 1; }
+  int RowBefore(double ticks) const { return Row0 + static_cast<int>(std::floor(ticks * RowsPerTick)); }
+};
+
+// Whether the piece can turn where it stands and then slide to col, column by column, before the
+// stack it passes over comes up to it.
 bool PathFree(const TWellCells& cells, const std::array<TOrientation, 4>& turns, int turnsWanted, int col0, int col,
-              int r0, int r1) {
-  for (int k = 1; k <= turnsWanted; ++k)
-    if (!FreeAcross(cells, turns[k].Matrix, col0 + turns[k].Shift, r0, r1)) return false;
+              const TTiming& timing) {
+  double t = 0;
+  for (int k = 1; k <= turnsWanted; ++k) {
+    t += timing.TurnTicks;
+    if (!FreeAcross(cells, turns[k].Matrix, col0 + turns[k].Shift, timing.Row0, timing.RowAfter(t))) return false;
+  }
   const TPieceMatrix& m = turns[turnsWanted].Matrix;
   const int from = col0 + turns[turnsWanted].Shift;
   const int step = col > from ? 1 : -1;
-  for (int c = from; c != col; c += step)
-    if (!FreeAcross(cells, m, c + step, r0, r1)) return false;
+  for (int c = from; c != col; c += step) {
+    const double next = t + timing.SlideTicks;
+    if (!FreeAcross(cells, m, c + step, timing.RowBefore(t), timing.RowAfter(next))) return false;
+    t = next;
+  }
   return true;
 }
 
@@ -217,13 +239,14 @@ TBotChoice TBotPlayer::Choose(const TGame& game) {
   const int col0 = RoundEven(piece->TargetX) / Cell;
   const int r0 = piece->TargetY / Cell;
 
-  // How far the piece falls while it is steered: turns take two ticks, a column about 22 lag units.
-  const double fall = FallPerTick > 0 ? FallPerTick : piece->Speed * 4;
-  const double slideTicks = std::ceil(Cell * piece->Speed / (0.9 * std::max(fall, 1e-6)));
-  auto lastRow = [&](int k, int dc) {
-    const double ticks = k * (2.0 + Pace) + std::abs(dc) * (slideTicks + Pace) + 2;
-    return r0 + static_cast<int>(std::ceil(ticks * fall / Cell)) + 1;
-  };
+  // How far the piece falls while it is steered, as seen on the last piece: a turn takes two ticks
+  // (press, release), a column about 22 lag units (the fall tells how long a tick is).
+  const double fall = FallPerTick > 0 ? FallPerTick : std::min(piece->Speed, SlowestFastFall) * 4;
+  TTiming timing;
+  timing.Row0 = r0;
+  timing.RowsPerTick = std::min(fall / Cell, 1.0);
+  timing.TurnTicks = 2 + Pace;
+  timing.SlideTicks = std::ceil(Cell * std::min(piece->Speed, SlowestFastFall) / (0.9 * std::max(fall, 1e-6))) + Pace;
 
   const bool canSave = game.CurrentOptions.SpecialBlockChance > 0 && game.SaveCount > 0;
   std::vector<TOutcome> outcomes;
@@ -233,8 +256,7 @@ TBotChoice TBotPlayer::Choose(const TGame& game) {
     for (int strict = 1; strict >= 0; --strict) {
       for (const TOrientation& t : distinct)
         for (int col = 0; col + MatrixWidth(t.Matrix) <= Columns; ++col) {
-          const int dc = col - (col0 + t.Shift);
-          if (strict && !PathFree(start, turns, t.Turns, col0, col, r0, lastRow(t.Turns, dc))) continue;
+          if (strict && !PathFree(start, turns, t.Turns, col0, col, timing)) continue;
           if (MatrixCollides(start, t.Matrix, col, r0)) continue;
           TOutcome o{start, rules, 0, 0, t.Turns, col, save == 1};
           const int row = RestingRow(o.Cells, t.Matrix, col, r0, current.Kind);
@@ -278,6 +300,7 @@ void TBotPlayer::Plan(const TGame& game, const TBlockSprite& piece) {
   Dropped = false;
   TurnsTried = 0;
   Wait = 0;
+  SlowedDown = false;
   LastY = piece.Y;
 }
 
@@ -286,6 +309,10 @@ TInputStates TBotPlayer::Steer(const TGame& game, const TBlockSprite& piece) {
   const bool steerable =
       piece.State == PieceState::Falling || piece.State == PieceState::MovingLeft || piece.State == PieceState::MovingRight;
   if (!steerable || Dropped) return in;
+  if (!SlowedDown && piece.Speed > SlowestFastFall) {
+    in.Down = SlowedDown = true;
+    return in;
+  }
   // A turn snaps a slide under way back to its column, so turns go only where the piece stands still;
   // a slide may start in the same tick, after the turn.
   const bool still = piece.X == piece.TargetX;

@@ -59,6 +59,7 @@ private:
   bool SaveTyped = false;
   bool UpHeld = false;
   bool Dropped = false;
+  bool SlowedDown = false;
   int TurnsTried = 0;
   int RotationBefore = 0;
   int Wait = 0;
