@@ -1,6 +1,6 @@
-// The computer player against the placement heuristic of tests/support: medians of whole games on each
-// level with special blocks off (the heuristic at its best, always taking its first choice), and the
-// computer player's thinking time per piece. --bot-games gives the computer player's own medians.
+// The placement heuristic of tests/support as the yardstick of the computer player: medians of whole
+// games on each level with special blocks off, at the skill the driver benchmarks use and at its best
+// (always its first choice); and the computer player's thinking time per piece. --bot-games gives the computer player's own medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,9 +27,11 @@ TPlayStyle StyleOf(int level) {
   return style;
 }
 
-// Level 0 is the classic style, 1..3 easy to hard.
+// Level 0 is the classic style, 1..3 easy to hard; skill in percent, as TDriverSettings::Skill (the
+// driver and soak benchmarks play at 70).
 void HeuristicGames(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
+  const double skill = static_cast<double>(state.range(1)) / 100;
   std::vector<double> pieces, scores, rows;
   for (auto _ : state)
     for (int g = 0; g < GamesPerLevel; ++g) {
@@ -38,7 +40,7 @@ void HeuristicGames(benchmark::State& state) {
       ConfigureStyle(*t.Game, StyleOf(level));
       TDriverSettings settings;
       settings.Seed = static_cast<uint32_t>(g + 1);
-      settings.Skill = 1.0;
+      settings.Skill = skill;
       settings.MinLag = settings.MaxLag = 3;
       settings.ComposeFrames = false;
       THeadlessDriver driver(t, settings);
@@ -82,7 +84,11 @@ void BotThinking(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(HeuristicGames)->ArgName("level")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeuristicGames)
+    ->ArgNames({"level", "skill"})
+    ->ArgsProduct({{0, 1, 2, 3}, {70, 100}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BotThinking)->ArgName("level")->DenseRange(0, 3)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
