@@ -1,7 +1,9 @@
 // Reading the command line against a table of options, and the --help and --version texts.
 #include "command_line.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #ifndef GLINTFALL_VERSION
 #error "GLINTFALL_VERSION is set by the build from the project's version"
@@ -32,13 +34,63 @@ void AskVerify(TCommandLine& line, const std::string& file) {
   AskReplay(line, file, TReplayRequest::TMode::Verify, "verify-replay");
 }
 
-constexpr std::array<TOptionRow, 6> GameRows = {{
+// A whole number from low to high, or nothing.
+std::optional<int> Number(const std::string& text, int low, int high) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const int n = std::stoi(text);
+  if (n < low || n > high) return std::nullopt;
+  return n;
+}
+
+void AskBotGames(TCommandLine& line, const std::string& text) {
+  const std::optional<int> n = Number(text, 1, 100000);
+  if (!n) return Fail(line, "option '--bot-games' wants a number of games from 1 to 100000, not '" + text + "'");
+  line.BotGames.Games = *n;
+}
+
+void ChooseBotDifficulty(TCommandLine& line, const std::string& text) {
+  static constexpr std::array<const char*, 4> Words = {"classic", "easy", "medium", "hard"};
+  const auto at = std::find(Words.begin(), Words.end(), text);
+  if (at == Words.end())
+    return Fail(line, "option '--difficulty' wants easy, medium, hard or classic, not '" + text + "'");
+  line.BotGames.Difficulty = static_cast<int>(at - Words.begin());
+  line.BotGames.Tuned = true;
+}
+
+void ChooseSpecialBlocks(TCommandLine& line, const std::string&) {
+  line.BotGames.SpecialBlocks = true;
+  line.BotGames.Tuned = true;
+}
+
+void ChooseMaxPieces(TCommandLine& line, const std::string& text) {
+  const std::optional<int> n = Number(text, 1, 100000000);
+  if (!n) return Fail(line, "option '--max-pieces' wants a number of pieces from 1 to 100000000, not '" + text + "'");
+  line.BotGames.MaxPieces = *n;
+  line.BotGames.Tuned = true;
+}
+
+// What only makes sense together, once every word was read.
+void CheckCombinations(TCommandLine& line) {
+  if (line.Action != TCommandLine::TAction::Play) return;
+  const TBotGamesRequest& bot = line.BotGames;
+  if (bot.Games == 0 && bot.Tuned)
+    return Fail(line, "options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'");
+  if (bot.Games > 0 && line.Replay.Mode != TReplayRequest::TMode::None)
+    return Fail(line, "option '--bot-games' does not go with a replay");
+}
+
+constexpr std::array<TOptionRow, 10> GameRows = {{
     {"help", 'h', nullptr, "show this help and leave", AskHelp},
     {"version", 'V', nullptr, "show the version and leave", AskVersion},
     {"fullscreen", 0, nullptr, "play in full screen this time", ChooseFullScreen},
     {"windowed", 0, nullptr, "play in a window this time", ChooseWindow},
     {"replay", 0, "FILE", "watch a recorded game", AskWatch},
     {"verify-replay", 0, "FILE", "check a recorded game's figures without a window", AskVerify},
+    {"bot-games", 0, "N", "the computer plays N games, without a window", AskBotGames},
+    {"difficulty", 0, "LEVEL", "its games' level: easy, medium, hard or classic", ChooseBotDifficulty},
+    {"special-blocks", 0, nullptr, "its games deal special blocks", ChooseSpecialBlocks},
+    {"max-pieces", 0, "N", "its games end after N pieces (1000 unless set)", ChooseMaxPieces},
 }};
 
 const TOptionRow* FindLong(std::span<const TOptionRow> table, const std::string& name) {
@@ -107,6 +159,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& words, std::span<c
     else
       Fail(line, "unexpected argument '" + word + "'");
   }
+  CheckCombinations(line);
   return line;
 }
 
@@ -129,6 +182,12 @@ std::string HelpText(std::span<const TOptionRow> table) {
       "exits with 0 when they equal the recorded ones, 1 when they differ, 2 when the\n"
       "file cannot be read. A replay file plays the same on any machine with this\n"
       "version.\n"
+      "--bot-games plays the games headless, as fast as the machine allows, each\n"
+      "from its own starting state (medium unless --difficulty says otherwise), and\n"
+      "prints one line a game (score, pieces, rows, colour progress, the median\n"
+      "thinking time per piece) and last the medians of all games: \"median score S\n"
+      "pieces P rows R think-ms T\". A game still going after --max-pieces pieces\n"
+      "is aborted and marked \"(capped)\"; its score is what it had then.\n"
       "\n"
       "Keys (the defaults):\n"
       "  Left, Right (H, L, keypad 4, 6)  slide the piece\n"

@@ -18,11 +18,21 @@ struct TReplayRequest {
   std::string File;
 };
 
+// --bot-games: the computer plays whole games without a window and says how it did.
+struct TBotGamesRequest {
+  int Games = 0;  // 0: not asked for
+  int Difficulty = 2;  // 1..3, or 0 for the classic style
+  bool SpecialBlocks = false;
+  int MaxPieces = 1000;  // a game still going after this many pieces is aborted
+  bool Tuned = false;    // --difficulty, --special-blocks or --max-pieces was given
+};
+
 struct TCommandLine {
   enum class TAction { Play, Help, Version, Fail };
   TAction Action = TAction::Play;
   TStartOptions Start;
   TReplayRequest Replay;  // of --replay and --verify-replay, the later wins
+  TBotGamesRequest BotGames;
   // Fail: one line naming the offending word, without the program's name.
   std::string Error;
 };

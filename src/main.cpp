@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/bot_games.h"
 #include "command_line.h"
 #include "host/host.h"
 #include "replay/player.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   }
   const bool watch = line.Replay.Mode == TReplayRequest::TMode::Watch;
   if (line.Replay.Mode == TReplayRequest::TMode::Verify) return VerifyReplayFile(line.Replay.File, ProgramFolder());
+  if (line.BotGames.Games > 0) return RunBotGames(line.BotGames, ProgramFolder());
   TReplay replay;
   if (watch) {
     std::string error;

@@ -156,6 +156,64 @@ INSTANTIATE_TEST_SUITE_P(
         TReplayCase{{"--verify-replay"}, TMode::None, "", "option '--verify-replay' requires an argument"},
         TReplayCase{{"--replay", "a", "b"}, TMode::Watch, "a", "unexpected argument 'b'"}));
 
+struct TBotCase {
+  std::vector<std::string> Words;
+  int Games, Difficulty;
+  bool Special;
+  int MaxPieces;
+  std::string Error;
+};
+
+std::ostream& operator<<(std::ostream& out, const TBotCase& c) {
+  for (const std::string& w : c.Words) out << '[' << w << ']';
+  return out;
+}
+
+class CommandLineBotGames : public ::testing::TestWithParam<TBotCase> {};
+
+TEST_P(CommandLineBotGames, AsksForComputerGamesOfTheLevelAndLength) {
+  const TBotCase& c = GetParam();
+  const TCommandLine line = ParseCommandLine(c.Words);
+  EXPECT_EQ(line.Error, c.Error);
+  EXPECT_EQ(line.Action, c.Error.empty() ? TAction::Play : TAction::Fail);
+  if (!c.Error.empty()) return;
+  EXPECT_EQ(line.BotGames.Games, c.Games);
+  EXPECT_EQ(line.BotGames.Difficulty, c.Difficulty);
+  EXPECT_EQ(line.BotGames.SpecialBlocks, c.Special);
+  EXPECT_EQ(line.BotGames.MaxPieces, c.MaxPieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineBotGames,
+    ::testing::Values(
+        TBotCase{{}, 0, 2, false, 1000, ""},
+        TBotCase{{"--bot-games", "20"}, 20, 2, false, 1000, ""},
+        TBotCase{{"--bot-games=3", "--difficulty", "easy"}, 3, 1, false, 1000, ""},
+        TBotCase{{"--difficulty=hard", "--bot-games", "1", "--special-blocks"}, 1, 3, true, 1000, ""},
+        TBotCase{{"--bot-games", "5", "--difficulty", "classic", "--max-pieces", "300"}, 5, 0, false, 300, ""},
+        TBotCase{{"--bot-games", "5", "--difficulty", "medium", "--difficulty", "easy"}, 5, 1, false, 1000, ""},
+        TBotCase{{"--bot-games", "0"}, 0, 2, false, 1000,
+                 "option '--bot-games' wants a number of games from 1 to 100000, not '0'"},
+        TBotCase{{"--bot-games", "-3"}, 0, 2, false, 1000,
+                 "option '--bot-games' wants a number of games from 1 to 100000, not '-3'"},
+        TBotCase{{"--bot-games=ten"}, 0, 2, false, 1000,
+                 "option '--bot-games' wants a number of games from 1 to 100000, not 'ten'"},
+        TBotCase{{"--bot-games", "9999999999"}, 0, 2, false, 1000,
+                 "option '--bot-games' wants a number of games from 1 to 100000, not '9999999999'"},
+        TBotCase{{"--bot-games", "2", "--difficulty", "Expert"}, 0, 2, false, 1000,
+                 "option '--difficulty' wants easy, medium, hard or classic, not 'Expert'"},
+        TBotCase{{"--bot-games", "2", "--max-pieces", "0"}, 0, 2, false, 1000,
+                 "option '--max-pieces' wants a number of pieces from 1 to 100000000, not '0'"},
+        // Their level and length mean nothing without the games themselves.
+        TBotCase{{"--difficulty", "easy"}, 0, 2, false, 1000,
+                 "options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'"},
+        TBotCase{{"--special-blocks"}, 0, 2, false, 1000,
+                 "options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'"},
+        TBotCase{{"--bot-games", "2", "--verify-replay", "a.gfreplay"}, 0, 2, false, 1000,
+                 "option '--bot-games' does not go with a replay"},
+        TBotCase{{"--bot-games", "2", "--special-blocks=yes"}, 0, 2, false, 1000,
+                 "option '--special-blocks' doesn't allow an argument"}));
+
 TEST(CommandLineHelp, ListsEveryOptionWithItsHelpTheKeysAndTheFiles) {
   const std::string help = HelpText();
   EXPECT_TRUE(help.starts_with("Usage: glintfall [OPTION]...\n")) << help;

@@ -2,49 +2,8 @@
 // answer every box from the recording.
 #include <cstdio>
 
+#include "platform/headless_platform.h"
 #include "replay/player.h"
-
-namespace {
-
-class TOffscreenDisplay : public IDisplay {
-public:
-  bool CanDraw() override { return Ready; }
-  TSurface& Surface() override { return Screen; }
-  void Flip() override {}
-  bool IsFullScreen() const override { return FullScreen; }
-  void Finalize() override { Ready = false; }
-  bool Initialize(bool fullScreen) override {
-    FullScreen = fullScreen;
-    Ready = true;
-    return true;
-  }
-  void SetVSync(bool) override {}
-  void SetCaption(const std::string&) override {}
-  void Hide() override {}
-  void Close() override {}
-
-private:
-  TSurface Screen{400, 600};
-  bool Ready = false, FullScreen = false;
-};
-
-class TSilentSound : public ISoundOutput {
-public:
-  int CreateBuffer(const std::string&, std::string&) override { return 1; }
-  // Music is never read: nobody hears it, and it decides nothing.
-  int CreateStream(const std::string&, std::string&) override { return 1; }
-  void FreeBuffer(int) override {}
-  void Play(int, bool) override {}
-  void Stop(int) override {}
-};
-
-class TStillClock : public IClock {
-public:
-  uint64_t NowMs() override { return 0; }
-  uint32_t Seed() override { return 1; }
-};
-
-} // namespace
 
 bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TReplayResult& result,
                         std::string& error) {

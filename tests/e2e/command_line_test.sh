@@ -33,6 +33,9 @@ cat > "$WORK/cases" <<EOF
 2||^glintfall: invalid option -- 'x'\. $TRY$|-x
 2||^glintfall: unexpected argument 'extra'\. $TRY$|--windowed extra
 2||^glintfall: unexpected argument '--help'\. $TRY$|-- --help
+2||^glintfall: option '--difficulty' wants easy, medium, hard or classic, not 'expert'\. $TRY$|--bot-games 2 --difficulty expert
+2||^glintfall: options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'\. $TRY$|--special-blocks
+0|^game 1 score [0-9]+ pieces 12 rows [0-9]+ colors [0-9]+% think-ms [0-9]+\.[0-9]{3} \(capped\)$||--bot-games 1 --max-pieces 12
 1||^Glintfall cannot start|
 1||^Glintfall cannot start|--
 1||^Glintfall cannot start|--windowed
@@ -62,6 +65,15 @@ while IFS='|' read -r status out err words; do
   fi
   echo "ok: glintfall $words -> $got"
 done < "$WORK/cases"
+
+# The computer's games need no window (they ran above where no video driver exists): a line a game and
+# the medians last.
+SDL_VIDEODRIVER=no-such-driver timeout 120 "$BIN" --bot-games 3 --difficulty classic --max-pieces 15 > "$WORK/out" 2> "$WORK/err" ||
+  fail "--bot-games 3: exit status $? ($(cat "$WORK/err"))"
+[ "$(wc -l < "$WORK/out")" = 4 ] || fail "--bot-games 3 printed: $(cat "$WORK/out")"
+tail -n 1 "$WORK/out" | grep -Eq '^median score [0-9]+(\.5)? pieces 15 rows [0-9]+(\.5)? think-ms [0-9]+\.[0-9]{3}$' ||
+  fail "--bot-games 3 ended with '$(tail -n 1 "$WORK/out")'"
+echo "ok: --bot-games: $(tail -n 1 "$WORK/out")"
 
 # Every option --help lists is in the manual page, and the help names the files.
 "$BIN" --help > "$WORK/help"
