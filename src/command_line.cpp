@@ -43,6 +43,8 @@ std::optional<int> Number(const std::string& text, int low, int high) {
   return n;
 }
 
+void AskDemo(TCommandLine& line, const std::string&) { line.Start.Demo = true; }
+
 void AskBotGames(TCommandLine& line, const std::string& text) {
   const std::optional<int> n = Number(text, 1, 100000);
   if (!n) return Fail(line, "option '--bot-games' wants a number of games from 1 to 100000, not '" + text + "'");
@@ -78,13 +80,16 @@ void CheckCombinations(TCommandLine& line) {
     return Fail(line, "options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'");
   if (bot.Games > 0 && line.Replay.Mode != TReplayRequest::TMode::None)
     return Fail(line, "option '--bot-games' does not go with a replay");
+  if (line.Start.Demo && (bot.Games > 0 || line.Replay.Mode != TReplayRequest::TMode::None))
+    return Fail(line, "option '--demo' does not go with a replay or '--bot-games'");
 }
 
-constexpr std::array<TOptionRow, 10> GameRows = {{
+constexpr std::array<TOptionRow, 11> GameRows = {{
     {"help", 'h', nullptr, "show this help and leave", AskHelp},
     {"version", 'V', nullptr, "show the version and leave", AskVersion},
     {"fullscreen", 0, nullptr, "play in full screen this time", ChooseFullScreen},
     {"windowed", 0, nullptr, "play in a window this time", ChooseWindow},
+    {"demo", 0, nullptr, "start with the computer playing a game (any key ends it)", AskDemo},
     {"replay", 0, "FILE", "watch a recorded game", AskWatch},
     {"verify-replay", 0, "FILE", "check a recorded game's figures without a window", AskVerify},
     {"bot-games", 0, "N", "the computer plays N games, without a window", AskBotGames},
@@ -204,6 +209,7 @@ std::string HelpText(std::span<const TOptionRow> table) {
       "  S, M                             sound, music on or off\n"
       "  F                                frame rate\n"
       "  F6                               watch the last game again (idle screen)\n"
+      "  F7                               the computer plays a demo (idle screen)\n"
       "  Esc                              leave (the high scores are saved)\n"
       "A joystick or game controller steers the piece too. Drag the window anywhere on\n"
       "the picture to move it.\n"

@@ -9,6 +9,7 @@
 // What the options choose for this run only; the configuration file never hears of it.
 struct TStartOptions {
   std::optional<bool> FullScreen;  // unset: as the configuration file says
+  bool Demo = false;               // the computer plays a game in the window first
 };
 
 // A recorded game named on the command line: watched in the window, or verified without one.

@@ -260,3 +260,17 @@ TEST(CommandLineFailure, IsOneLineNamingTheWordAndWhereHelpIs) {
 }
 
 }  // namespace
+
+// --demo opens the window with the computer playing; it makes no sense with a recorded game or headless
+// games, which open no game of the player's.
+TEST(CommandLineDemo, StartsWithTheComputerPlayingAndGoesWithNothingHeadless) {
+  EXPECT_TRUE(ParseCommandLine({"--demo"}).Start.Demo);
+  EXPECT_TRUE(ParseCommandLine({"--demo", "--fullscreen"}).Start.Demo);
+  EXPECT_FALSE(ParseCommandLine({}).Start.Demo);
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"--demo", "--replay", "a.gfreplay"}, {"--bot-games", "3", "--demo"}}) {
+    const TCommandLine line = ParseCommandLine(words);
+    EXPECT_EQ(line.Action, TAction::Fail) << words.front();
+    EXPECT_EQ(line.Error, "option '--demo' does not go with a replay or '--bot-games'");
+  }
+}

@@ -116,10 +116,22 @@ void DrawStatusLines(TGame& g, TSurface& s, const TPictureItem& font) {
   DrawTextAligned(s, x, y, AlignRight, font, "Score : " + IntToStr(g.ShownScore));
   y += step;
   DrawTextAligned(s, x, y, AlignRight, font, "Lines :" + IntToStr(g.TotalLines));
-  if (!g.CurrentOptions.ColorRules) return;
-  y += step;
-  const int percent = RoundEven(g.ColorProgress * 100.0 / 25);
-  DrawTextAligned(s, x, y, AlignRight, font, "Colors :" + IntToStr(percent) + " %");
+  if (g.CurrentOptions.ColorRules) {
+    y += step;
+    const int percent = RoundEven(g.ColorProgress * 100.0 / 25);
+    DrawTextAligned(s, x, y, AlignRight, font, "Colors :" + IntToStr(percent) + " %");
+  }
+  if (const std::optional<TRaceStatus>& race = g.RaceShown()) {
+    y += step;
+    DrawTextAligned(s, x, y, AlignRight, font, "Computer : " + IntToStr(race->RivalScore));
+  }
+}
+
+// Who won a race, under the end of the game's messages.
+void DrawRaceVerdict(TGame& g, TSurface& s, const TPictureItem& font) {
+  const std::optional<TRaceStatus>& race = g.RaceShown();
+  if (!race || race->Verdict.empty()) return;
+  DrawTextAligned(s, g.WellCenterX(), s.Height() / 2 + 2 * CharHeight(font), AlignCenter, font, race->Verdict);
 }
 
 // Colour 1 rightmost; a colour not blasted since the last new colour shows as the grey block.
@@ -200,8 +212,27 @@ void TGame::DrawFrame() {
     DrawTextAligned(s, s.Width() / 2, s.Height() / 2 - CharHeight(font), AlignCenter, font,
                     "Final score : " + IntToStr(ShownScore) + " points");
   }
+  if (GameState == TGameState::GameOver || GameState == TGameState::Aborted || GameState == TGameState::Tally)
+    DrawRaceVerdict(*this, s, Image("texton"));
   if (!Paused) {
     DXSpriteEngine.Draw();
     DrawSaves();
   }
+}
+
+void TGame::DrawDemoMark(TSurface& s) {
+  // In the column right of the well, clear of the falling piece and of the boxes on the left; in a
+  // panel of its own so that no skin's picture hides it.
+  const TPictureItem& big = Image("textbig");
+  const TPictureItem& small = Image("texton");
+  const std::string word = "DEMO";
+  const int left = WellRect.Right, width = s.Width() - WellRect.Right;
+  const TPictureItem& font = CharWidth(big) * static_cast<int>(word.size()) + 8 <= width ? big : small;
+  const int w = CharWidth(font) * static_cast<int>(word.size()) + 8, h = CharHeight(font) + 8;
+  const int x = left + (width - w) / 2, y = WellRect.Top + 12;
+  s.FillRect({x - 2, y - 2, x + w + 2, y + h + 2}, 0xFFFFFF);
+  s.FillRect({x, y, x + w, y + h}, 0xB00000);
+  DrawText(s, x + 4, y + 4, font, word);
+  DrawTextAligned(s, left + width / 2, y + h + 8, AlignCenter, small, "Any key");
+  DrawTextAligned(s, left + width / 2, y + h + 8 + CharHeight(small), AlignCenter, small, "to stop");
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,14 @@ public:
   // The configuration dialog's "Controls..." button.
   void OpenControls();
 
+  // ---- what the host shows beside a game: a race against the computer, a demo (app/draw_frame.cpp) ----
+  // The computer's score in a race, and who won once the player's game is over ("" before); unset
+  // when there is no race.
+  void ShowRace(std::optional<TRaceStatus> status) { Race = std::move(status); }
+  const std::optional<TRaceStatus>& RaceShown() const { return Race; }
+  // The "DEMO" label over a frame of a computer game shown in the window.
+  void DrawDemoMark(TSurface& s);
+
   // ---- screen composition and HUD (app/draw_frame.cpp) ----
   bool IdleBackdropBuilt = false;
   bool GameBackdropBuilt = false;
@@ -279,4 +288,5 @@ public:
 
 private:
   TPictureItem EmptyImage;
+  std::optional<TRaceStatus> Race;
 };

@@ -53,3 +53,9 @@ struct TGameStart {
   // The game was asked for by F2 during the previous one and begins with the first tick.
   bool StartPending = false;
 };
+
+// A race against the computer as the player's game shows it.
+struct TRaceStatus {
+  int32_t RivalScore = 0;
+  std::string Verdict;  // who won, once the player's game is over
+};

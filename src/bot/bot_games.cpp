@@ -67,6 +67,7 @@ TBotGameResult PlayBotGame(const TBotGamesRequest& request, uint32_t seed, const
   TBotInput input;
   TStillClock clock;
   TGame game(TPlatform{display, dialogs, sound, input, clock, appFolder, appFolder});
+  recorder.Attach(game);
   game.KeepUserFiles = true;
   game.ComposeFrames = false;
   game.FormCreate();
@@ -82,16 +83,16 @@ TBotGameResult PlayBotGame(const TBotGamesRequest& request, uint32_t seed, const
     ended = true;
   };
   TBotPlayer bot;
-  recorder.KeyUp(game, KeyF2);
+  recorder.KeyReleased(KeyF2);
   bool aborting = false;
   int64_t lag = 0, lastProgress = 0;
   int lastPieces = 0;
   while (!ended && !game.WantClose) {
     const TBotCommands c = bot.Decide(game);
-    if (c.Typed) recorder.KeyPress(game, c.Typed);
+    if (c.Typed) recorder.KeyTyped(c.Typed);
     input.States = c.States;
     if (watch.BeforeTick) watch.BeforeTick(game);
-    recorder.Tick(game, TickLag);
+    recorder.Tick(TickLag);
     if (watch.AfterTick) watch.AfterTick(game);
     lag += TickLag;
     if (bot.Pieces != lastPieces || !InGame(game.GameState)) {
@@ -102,7 +103,7 @@ TBotGameResult PlayBotGame(const TBotGamesRequest& request, uint32_t seed, const
     if (!aborting && InGame(game.GameState) && (capped || lag - lastProgress > StallLag)) {
       aborting = true;
       result.Capped = true;
-      recorder.KeyUp(game, KeyF4);
+      recorder.KeyReleased(KeyF4);
     }
   }
   result.Result = ResultOf(game);

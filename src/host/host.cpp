@@ -1,5 +1,6 @@
 // The message loop of the program: events, activation, the frame tick and the pauses between ticks.
 #include "host/host.h"
+#include "host/rival.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "app/game.h"
 #include "controls/command_table.h"
+#include "platform/ini_file.h"
 #include "platform/user_folder.h"
 #include "replay/replay_store.h"
 
@@ -46,7 +48,7 @@ std::string ProgramFolder() {
 
 THost::THost(const std::string& appFolder, TPresentation presentation, const TStartOptions& options,
                  bool lookOnly)
-    : Display(presentation), Dialogs(Display) {
+    : Display(presentation), Dialogs(Display), Options(options) {
   Dialogs.SetHost(this);
   Pump.Attach(Display.Window);
   Pump.Route(&Input, &Dialogs);
@@ -67,6 +69,12 @@ THost::THost(const std::string& appFolder, TPresentation presentation, const TSt
   Recorder.OnGameEnd = [this](TReplay& replay) { SaveRecording(replay); };
 }
 
+void THost::ReadComputerOptions() {
+  const TIniFile ini(Game->ConfigFileName());
+  DemoWhenIdle = ini.ReadInteger("Computer", "DemoWhenIdle", 0) != 0;
+  RaceOn = ini.ReadInteger("Computer", "Race", 0) != 0;
+}
+
 void THost::SaveRecording(TReplay& replay) {
   replay.Date = LocalDateNow();
   std::string path, error;
@@ -76,6 +84,7 @@ void THost::SaveRecording(TReplay& replay) {
 }
 
 THost::~THost() {
+  Rival.reset();
   // The game's sound lists free their buffers in the output, so the game goes first.
   Game.reset();
   sigaction(SIGTERM, &OldTerm, nullptr);
@@ -86,12 +95,15 @@ bool THost::QuitRequested() const { return QuitPending || QuitSignal != 0; }
 
 int THost::Run() {
   Start();
+  if (Options.Demo && !QuitRequested()) Demo();
   return Loop();
 }
 
 void THost::Start() {
   Guarded([this] { Game->FormCreate(); });
   Guarded([this] { Game->ShowForm(); });
+  ReadComputerOptions();
+  LastInputMs = Clock.NowMs();
 }
 
 int THost::Loop() {
@@ -102,6 +114,9 @@ int THost::Loop() {
     }
     WaitAndDispatch(TimerRunning() ? std::min(MsUntilTick(), IdleWaitMs) : IdleWaitMs, false);
     if (!QuitRequested() && !Game->WantClose) TickIfDue();
+    if (DemoWhenIdle && Active && Game->GameState == TGameState::Idle && !QuitRequested() && !Game->WantClose &&
+        Clock.NowMs() - LastInputMs >= IdleDemoMs)
+      Demo();
   }
   return 0;
 }
@@ -126,6 +141,8 @@ bool THost::TickIfDue() {
   InTick = true;
   try {
     Recorder.Tick(lag);
+    TickRival(lag);
+    FollowRace();
     InTick = false;
     LastTickMs = now;
     StillFrames = Display.FrameChanged() ? 0 : StillFrames + 1;
@@ -171,6 +188,9 @@ void THost::HandleWindow(const TWindowEvent& event) {
 }
 
 void THost::Dispatch(const TWindowEvent& event) {
+  if (event.Kind == TWindowEvent::TKind::KeyDown || event.Kind == TWindowEvent::TKind::KeyUp ||
+      event.Kind == TWindowEvent::TKind::ButtonDown || event.Kind == TWindowEvent::TKind::MouseDown)
+    LastInputMs = Clock.NowMs();
   switch (event.Kind) {
     case TWindowEvent::TKind::FocusGained: SetActive(true); break;
     case TWindowEvent::TKind::FocusLost: SetActive(false); break;
@@ -204,9 +224,11 @@ void THost::DispatchKey(const TWindowEvent& event) {
     // command as the character its default key types, so a replay does not depend on the key table.
     if (const std::optional<TCommand> command = table.CommandForKey(event.Key)) {
       if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyTyped(typed); });
+      FollowRace();
       return;
     }
     if (event.Typed && !event.Repeat) Guarded([this, &event] { Recorder.KeyTyped(event.Typed); });
+    FollowRace();
     return;
   }
   if (event.Kind == TWindowEvent::TKind::ButtonDown) {
@@ -219,6 +241,11 @@ void THost::DispatchKey(const TWindowEvent& event) {
       if (Game->GameState == TGameState::Idle) WatchLatest();
       return;
     }
+    if (event.Key == VkF7) {
+      if (Game->GameState == TGameState::Idle) Demo();
+      return;
+    }
     if (event.Key) Guarded([this, &event] { Recorder.KeyReleased(event.Key); });
+    FollowRace();
   }
 }

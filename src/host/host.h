@@ -3,8 +3,9 @@
 // the window is active), and sleep in between. Modal boxes run the same loop nested.
 //
 // Who drives the game is decided here and nowhere else: the player (keys through the recorder into the
-// form's port), a recorded game (Watch: a game of its own fed by the replay player). A new driver plugs
-// in beside Watch, reaching its game through the same port (IGamePort).
+// form's port), a recorded game (Watch: a game of its own fed by the replay player), the computer
+// (Demo: a game of its own in the window; the race: a headless game beside the player's). A new driver
+// plugs in beside them, reaching its game through the same port (IGamePort).
 #pragma once
 #include <csignal>
 #include <exception>
@@ -47,9 +48,14 @@ public:
   void Start();
   int Loop();
   TGame& Form() { return *Game; }
+  // The computer's game in a race while there is one (tests).
+  const TGame* RivalGame() const;
   // Plays a recorded game in the window at its real pace (P pauses, Space toggles four-fold speed, Escape
   // leaves) on a game of its own: nothing is recorded, ranked or written, no box opens. Start() first.
   void Watch(const TReplay& replay);
+  // The computer plays one game in the window, marked as a demo, until it ends or any key, button or
+  // click (F10 apart) ends it; nothing is recorded, ranked or written. Start() first.
+  void Demo();
 
   void ModalStep() override;
   // The window closed, or SIGTERM or SIGINT arrived (caught while the host exists).
@@ -72,6 +78,14 @@ private:
   // F6 at the idle screen: the last recorded game.
   void WatchLatest();
   void SaveRecording(TReplay& replay);
+  // The [Computer] section of the configuration file: the demo by itself after a minute at the idle
+  // screen, and the race; both off unless set.
+  void ReadComputerOptions();
+  // The race: the computer's game starts with the player's, ticks with it and is judged at its end.
+  struct TRival;
+  void FollowRace();
+  void StartRival(const TReplay& recording);
+  void TickRival(int lag);
   // The platform's error box for an error that ended one of the game's handlers.
   template <typename F>
   void Guarded(F&& handler) {
@@ -92,6 +106,14 @@ private:
   TGameRecorder Recorder;
   TRecordingDialogs RecordedDialogs{Dialogs, Recorder};
   std::unique_ptr<TGame> Game;
+  TStartOptions Options;
+  // The computer player: the demo after IdleDemoMs without input when asked for, the race when asked for.
+  static constexpr uint64_t IdleDemoMs = 60000;
+  bool DemoWhenIdle = false;
+  bool RaceOn = false;
+  uint64_t LastInputMs = 0;
+  std::unique_ptr<TRival> Rival;
+  bool RaceDecided = false;
   bool Active = true;
   bool InTick = false;
   bool HoldTicks = false;

@@ -29,14 +29,14 @@ struct TBotGame {
     style.Difficulty = difficulty;
     style.Special = special;
     ConfigureStyle(G, style);
-    T.Recorder.KeyUp(G, KeyF2);
+    T.Recorder.KeyReleased(KeyF2);
   }
   // One tick with what the player answers.
   TBotCommands Step(TBotPlayer& bot) {
     const TBotCommands c = bot.Decide(G);
-    if (c.Typed) T.Recorder.KeyPress(G, c.Typed);
+    if (c.Typed) T.Recorder.KeyTyped(c.Typed);
     T.Input.States = c.States;
-    T.Recorder.Tick(G, 3);
+    T.Recorder.Tick(3);
     return c;
   }
 };
@@ -108,7 +108,7 @@ TEST(BotSaves, SpentWithTheSaveKeyWhenTheStackStandsHighAndKeptWhenItIsLow) {
     const TBotCommands first = bot.Decide(game.G);
     EXPECT_EQ(first.Typed, c.Spent ? CommandChar(TCommand::SpendSave) : 0) << c.Rows << " rows";
     if (!c.Spent) continue;
-    game.T.Recorder.KeyPress(game.G, first.Typed);
+    game.T.Recorder.KeyTyped(first.Typed);
     EXPECT_EQ(game.G.SaveCount, 2);
   }
 }

@@ -32,6 +32,18 @@ Uint32 PushEscape(Uint32, void*) {
   return 0;
 }
 
+Uint32 PushF2(Uint32, void*) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_F2;
+    e.key.keysym.scancode = SDL_SCANCODE_F2;
+    SDL_PushEvent(&e);
+  }
+  return 0;
+}
+
 Uint32 PushQuit(Uint32, void*) {
   SDL_Event e{};
   e.type = SDL_QUIT;
@@ -224,6 +236,39 @@ TEST_F(Host, AWatchedReplayGetsPastATickOfSeveralSeconds) {
   App->Watch(replay);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 8.0) << "the replay did not get past its long tick";
+}
+
+// Racing the computer: its game starts with the player's, from the same options, and plays beside it
+// while the player's status box shows its score; without the option there is no such game.
+TEST_F(Host, WithTheRaceOnTheComputerPlaysBesideThePlayer) {
+  for (const bool race : {false, true}) {
+    App.reset();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(Folder + "glintfall.ini",
+                                std::string("[Advanced]\nFullScreen=False\n[Computer]\nRace=") + (race ? "1" : "0") + "\n",
+                                error))
+        << error;
+    App = std::make_unique<THost>(Folder);
+    App->Start();
+    SDL_AddTimer(100, PushF2, nullptr);
+    SDL_AddTimer(3000, PushEscape, nullptr);
+    int code = -1;
+    LoopSeconds(code);
+    ASSERT_NE(Game().GameState, TGameState::Idle) << "F2 started no game";
+    if (!race) {
+      EXPECT_EQ(App->RivalGame(), nullptr);
+      EXPECT_FALSE(Game().RaceShown().has_value());
+      continue;
+    }
+    ASSERT_NE(App->RivalGame(), nullptr) << "no computer game beside the player's";
+    const TGame& rival = *App->RivalGame();
+    EXPECT_NE(rival.GameState, TGameState::Idle);
+    EXPECT_EQ(rival.CurrentOptions.Difficulty, Game().CurrentOptions.Difficulty);
+    EXPECT_EQ(rival.CurrentOptions.ColorRules, Game().CurrentOptions.ColorRules);
+    EXPECT_GT(rival.Score, 0) << "the computer placed no piece in three seconds";
+    ASSERT_TRUE(Game().RaceShown().has_value());
+    EXPECT_EQ(Game().RaceShown()->RivalScore, rival.Score);
+  }
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TSdlDisplay::TSdlDisplay(TPresentation presentation) : Path(presentation) {
   SDL_SetWindowHitTest(Window, HitTest, this);
 }
 
-bool TSdlDisplay::Draggable() const { return !FullScreen && !Overlay; }
+bool TSdlDisplay::Draggable() const { return !FullScreen && !Overlay && DragAllowed; }
 
 SDL_HitTestResult TSdlDisplay::HitTest(SDL_Window* /*window*/, const SDL_Point* /*point*/, void* display) {
   // Nothing in the game itself is clicked; an open box needs its clicks, and full screen has no place to go.

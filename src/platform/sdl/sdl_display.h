@@ -74,8 +74,11 @@ public:
   SDL_Rect AreaInWindow() const { return Area; }
   float Scale() const { return static_cast<float>(Area.w) / AreaWidth; }
   TPresentation Presentation() const { return Path; }
-  // Whether a press on the picture moves the window: in the window mode while no box is open.
+  // Whether a press on the picture moves the window: in the window mode while no box is open, unless
+  // the loop wants the clicks itself (a demo ends at one).
   bool Draggable() const;
+  // The loop: presses on the picture are its own (false) or move the window (true, the start).
+  void SetDraggable(bool on) { DragAllowed = on; }
   // SDL's hit test for the window; display is the TSdlDisplay.
   static SDL_HitTestResult SDLCALL HitTest(SDL_Window* window, const SDL_Point* point, void* display);
   // Tests and screenshots: the whole window as last presented, 0x00RRGGBB, row by row.
@@ -111,6 +114,7 @@ private:
   TSurface Screen{AreaWidth, AreaHeight};
   SDL_Texture* Texture = nullptr;
   std::function<void()> Overlay;
+  bool DragAllowed = true;
   SDL_Rect Area{0, 0, AreaWidth, AreaHeight};
   bool Ready = false;
   bool FullScreen = false;

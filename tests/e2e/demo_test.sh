@@ -1,0 +1,80 @@
+#!/bin/bash
+# The computer player's demo with the real program under Xvfb: F7 at the idle screen starts a computer
+# game in the window, under its own caption and with its "DEMO" label; a key ends it and the idle screen
+# comes back; the demo wrote nothing (no replay, no score, no setting). --demo starts the program with a
+# demo; a click ends it.
+# Argument 1: the glintfall binary. Screenshots land in <build>/e2e-screenshots/.
+set -u
+. "$(dirname "$0")/lib.sh"
+e2e_start "$@"
+
+fingerprint() { (cd "$1" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
+
+copy_game
+printf '[Advanced]\r\nFullScreen=False\r\n' >"$WORK/game/glintfall.ini"
+LOG=$WORK/game/output.log
+run_game
+wait_window
+window_area
+sleep 1.5
+look "$WORK/idle.png"
+before=$(fingerprint "$WORK/game")
+
+xdotool windowfocus --sync "$WID"
+xdotool key F7
+e2e_clock_start
+while [[ "$(xdotool getwindowname "$WID")" != *"[Demo]"* ]]; do
+  ! e2e_past 10 || fail "F7 at the idle screen: no demo caption, the caption is \"$(xdotool getwindowname "$WID")\""
+  sleep 0.2
+done
+sleep 4
+look "$WORK/demo-1.png"
+sleep 2
+look "$WORK/demo-2.png"
+cp "$WORK/demo-2.png" "$SHOTS/demo.png"
+same "$WORK/idle.png" "$WORK/demo-2.png" && fail "F7: the picture is still the idle screen"
+same "$WORK/demo-1.png" "$WORK/demo-2.png" && fail "F7: the demo does not move"
+# The label: the panel right of the well is filled with the label's red.
+red=$(convert "$WORK/demo-2.png" -crop 100x60+300+0 -fill black +opaque 'rgb(176,0,0)' -format '%[fx:mean*w*h]' info:)
+awk -v n="$red" 'BEGIN { exit !(n > 100) }' || fail "F7: no DEMO label right of the well"
+
+xdotool key x
+e2e_clock_start
+while [ "$(xdotool getwindowname "$WID")" != "Glintfall" ]; do
+  kill -0 "$PID" 2>/dev/null || fail "a key during the demo ended the program"
+  ! e2e_past 10 || fail "a key did not end the demo: the caption is \"$(xdotool getwindowname "$WID")\""
+  sleep 0.2
+done
+sleep 1
+look "$WORK/back.png"
+same "$WORK/demo-2.png" "$WORK/back.png" && fail "the demo's picture stayed after it ended"
+kill -TERM "$PID"
+wait "$PID"
+PID=
+after=$(fingerprint "$WORK/game")
+# Leaving saves the table (unchanged) and the configuration as they were: only the log may differ.
+diff <(echo "$before" | grep -v output.log) <(echo "$after" | grep -v output.log) >"$WORK/changes" ||
+  fail "the demo changed the folder: $(cat "$WORK/changes")"
+[ ! -d "$WORK/game/replays" ] || [ -z "$(ls "$WORK/game/replays")" ] || fail "the demo left a replay"
+echo "F7 played a demo, a key ended it, nothing was written"
+
+# --demo: the program opens with the computer playing; a click ends it.
+run_game --demo
+wait_window
+e2e_clock_start
+while [[ "$(xdotool getwindowname "$WID")" != *"[Demo]"* ]]; do
+  ! e2e_past 10 || fail "--demo: no demo caption, the caption is \"$(xdotool getwindowname "$WID")\""
+  sleep 0.2
+done
+sleep 2
+window_area
+xdotool mousemove --window "$WID" 200 300 click 1
+e2e_clock_start
+while [ "$(xdotool getwindowname "$WID")" != "Glintfall" ]; do
+  ! e2e_past 10 || fail "a click did not end the --demo demo: the caption is \"$(xdotool getwindowname "$WID")\""
+  sleep 0.2
+done
+kill -TERM "$PID"
+wait "$PID"
+PID=
+echo "demo_test: all passed; screenshots in $SHOTS"
