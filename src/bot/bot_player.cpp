@@ -1,6 +1,7 @@
 // The computer player's choice (a search over the falling and the next piece on the landing model,
 // each well valued by its height, holes, surface, colour groups near the blast size and what the
-// landings score) and its steering (turns first, then the slide, then the fast fall, at its pace).
+// landings score) and its steering (turns where the piece stands still, slides, then the fast fall,
+// at its pace).
 #include "bot/bot_player.h"
 
 #include <algorithm>
