@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include "bot/bot_player.h"
-#include "platform/headless_platform.h"
-#include "replay/recorder.h"
 
 namespace {
 
@@ -53,62 +50,89 @@ std::string Figure(double v) {
   return text;
 }
 
-bool InGame(TGameState s) { return s == TGameState::PieceInPlay || s == TGameState::Resolving; }
-
 } // namespace
+
+THeadlessBotGame::THeadlessBotGame(const std::string& appFolder, int pace)
+    : Bot(pace), Played(TPlatform{Display, Dialogs, Sound, Input, Clock, appFolder, appFolder}) {
+  Recorder.Attach(Played);
+  Played.KeepUserFiles = true;
+  Played.ComposeFrames = false;
+  Played.FormCreate();
+  Played.ShowForm();
+  Recorder.OnGameEnd = [this](TReplay& r) {
+    r.Date = "2000-01-01 00:00:00";
+    Replay = r;
+    Ended = true;
+  };
+}
+
+void THeadlessBotGame::Start(const TGameOptions& options, const TRandom& random) {
+  Played.ConfiguredOptions = options;
+  Played.Random = random;
+  Ended = false;
+  Recorder.KeyReleased(KeyF2);
+}
+
+void THeadlessBotGame::StartAsRecorded(const TReplay& recording) {
+  const TReplayEvent& first = recording.Events.front();
+  Played.SetRecordedStart({recording.Options, recording.Geometry, recording.Carried, recording.RandomState,
+                           first.Kind == TReplayEventKind::Tick});
+  Ended = false;
+  if (first.Kind == TReplayEventKind::KeyUp) Recorder.KeyReleased(static_cast<uint16_t>(first.Value));
+  if (first.Kind == TReplayEventKind::Tick) Recorder.Tick(first.Value);
+}
+
+void THeadlessBotGame::Answer() {
+  const TBotCommands c = Bot.Decide(Played);
+  if (c.Typed) Recorder.KeyTyped(c.Typed);
+  Input.States = c.States;
+}
+
+bool THeadlessBotGame::Tick(int lagCount) {
+  Recorder.Tick(lagCount);
+  return !Ended && !Played.WantClose;
+}
+
+void THeadlessBotGame::Abort() {
+  if (InGame()) Recorder.KeyReleased(KeyF4);
+}
+
+bool THeadlessBotGame::InGame() const {
+  return Played.GameState == TGameState::PieceInPlay || Played.GameState == TGameState::Resolving;
+}
 
 TBotGameResult PlayBotGame(const TBotGamesRequest& request, uint32_t seed, const std::string& appFolder,
                            const TBotGameWatch& watch) {
-  TOffscreenDisplay display;
-  TUnseenDialogs unseen;
-  TGameRecorder recorder;
-  TRecordingDialogs dialogs(unseen, recorder);
-  TSilentSound sound;
-  TBotInput input;
-  TStillClock clock;
-  TGame game(TPlatform{display, dialogs, sound, input, clock, appFolder, appFolder});
-  recorder.Attach(game);
-  game.KeepUserFiles = true;
-  game.ComposeFrames = false;
-  game.FormCreate();
-  game.ShowForm();
-  ChooseOptions(game.ConfiguredOptions, request, game.Random);
-  game.Random.Seed(seed);
-
+  THeadlessBotGame g(appFolder);
+  TGameOptions options = g.Game().ConfiguredOptions;
+  TRandom random(seed);
+  ChooseOptions(options, request, random);
+  random.Seed(seed);
+  g.Start(options, random);
   TBotGameResult result;
-  bool ended = false;
-  recorder.OnGameEnd = [&](TReplay& r) {
-    r.Date = "2000-01-01 00:00:00";
-    result.Replay = r;
-    ended = true;
-  };
-  TBotPlayer bot;
-  recorder.KeyReleased(KeyF2);
-  bool aborting = false;
   int64_t lag = 0, lastProgress = 0;
   int lastPieces = 0;
-  while (!ended && !game.WantClose) {
-    const TBotCommands c = bot.Decide(game);
-    if (c.Typed) recorder.KeyTyped(c.Typed);
-    input.States = c.States;
-    if (watch.BeforeTick) watch.BeforeTick(game);
-    recorder.Tick(TickLag);
-    if (watch.AfterTick) watch.AfterTick(game);
+  for (bool going = true; going;) {
+    // The watch looks right before the tick, after the player's key, and right after it.
+    g.Answer();
+    if (watch.BeforeTick) watch.BeforeTick(g.Game());
+    going = g.Tick(TickLag);
+    if (watch.AfterTick) watch.AfterTick(g.Game());
     lag += TickLag;
-    if (bot.Pieces != lastPieces || !InGame(game.GameState)) {
-      lastPieces = bot.Pieces;
+    if (g.Bot.Pieces != lastPieces || !g.InGame()) {
+      lastPieces = g.Bot.Pieces;
       lastProgress = lag;
     }
-    const bool capped = request.MaxPieces > 0 && bot.Pieces > request.MaxPieces;
-    if (!aborting && InGame(game.GameState) && (capped || lag - lastProgress > StallLag)) {
-      aborting = true;
+    const bool capped = request.MaxPieces > 0 && g.Bot.Pieces > request.MaxPieces;
+    if (!result.Capped && g.InGame() && (capped || lag - lastProgress > StallLag)) {
       result.Capped = true;
-      recorder.KeyReleased(KeyF4);
+      g.Abort();
     }
   }
-  result.Result = ResultOf(game);
-  result.Pieces = std::min(bot.Pieces, request.MaxPieces > 0 ? request.MaxPieces : bot.Pieces);
-  result.ThinkMs = bot.ThinkMs;
+  result.Replay = g.Replay;
+  result.Result = ResultOf(g.Game());
+  result.Pieces = std::min(g.Bot.Pieces, request.MaxPieces > 0 ? request.MaxPieces : g.Bot.Pieces);
+  result.ThinkMs = g.Bot.ThinkMs;
   return result;
 }
 

@@ -7,8 +7,56 @@
 #include <string>
 #include <vector>
 
+#include "bot/bot_player.h"
 #include "command_line.h"
+#include "platform/headless_platform.h"
+#include "replay/recorder.h"
 #include "replay/replay.h"
+
+// A computer game nobody watches, stepped by its owner tick by tick: --bot-games plays them one after
+// another, and a game raced beside the player's can run in one. Every key and tick goes through the
+// program's recorder.
+class THeadlessBotGame {
+public:
+  // appFolder: the program's data (skins); pace: as TBotPlayer's.
+  explicit THeadlessBotGame(const std::string& appFolder, int pace = 0);
+  THeadlessBotGame(const THeadlessBotGame&) = delete;
+  THeadlessBotGame& operator=(const THeadlessBotGame&) = delete;
+
+  // Starts a game (F2) from these configured options and this generator.
+  void Start(const TGameOptions& options, const TRandom& random);
+  // Starts where a recorded game started (its options, rectangles, carried state and generator), with
+  // the event that started it: the race's game starts as the player's did. recording has an event.
+  void StartAsRecorded(const TReplay& recording);
+  // One tick: the player's answer (a key typed, the states to hold), then the tick itself. False once
+  // the game is back at the idle screen (finished or aborted).
+  bool Step(int lagCount) {
+    Answer();
+    return Tick(lagCount);
+  }
+  void Answer();
+  bool Tick(int lagCount);
+  // F4, answered OK: the game ends at once with the score it has.
+  void Abort();
+  bool InGame() const;
+
+  TGame& Game() { return Played; }
+  const TGame& Game() const { return Played; }
+  TBotPlayer Bot;
+  TGameRecorder Recorder;
+  // The recording of the last game that came back to the idle screen.
+  TReplay Replay;
+  bool Ended = false;
+
+private:
+  TOffscreenDisplay Display;
+  TUnseenDialogs Unseen;
+  TRecordingDialogs Dialogs{Unseen, Recorder};
+  TSilentSound Sound;
+  TBotInput Input;
+  TStillClock Clock;
+  TGame Played;
+};
 
 struct TBotGameResult {
   TReplayResult Result;  // score, rows, colour progress, as the recording ends with them

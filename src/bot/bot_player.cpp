@@ -1,6 +1,7 @@
 // The computer player's choice (a search over the falling and the next piece on the landing model,
 // each well valued by its height, holes, surface, colour groups near the blast size and what the
-// landings score) and its steering (turns first, then the slide, then the fast fall, at its pace).
+// landings score) and its steering (turns where the piece stands still, slides, then the fast fall,
+// at its pace).
 #include "bot/bot_player.h"
 
 #include <algorithm>
@@ -159,6 +160,13 @@ double BestNext(const TOutcome& o, const TPiece& next) {
   return best;
 }
 
+int StackHeight(const TWellCells& cells) {
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Columns; ++c)
+      if (cells[c][r] != 0) return Rows - r;
+  return 0;
+}
+
 TPiece PieceOf(const TBlockSprite& p, bool colorsShown) {
   TPiece out{p.Shape, p.ShapeIndex, p.Rotation, ModelKindOf(p.Kind)};
   // An uncoloured preview shows the shape only: its colours are nobody's to know.
@@ -248,7 +256,10 @@ TBotChoice TBotPlayer::Choose(const TGame& game) {
   timing.TurnTicks = 2 + Pace;
   timing.SlideTicks = std::ceil(Cell * std::min(piece->Speed, SlowestFastFall) / (0.9 * std::max(fall, 1e-6))) + Pace;
 
-  const bool canSave = game.CurrentOptions.SpecialBlockChance > 0 && game.SaveCount > 0;
+  // A save is kept for a stack standing high, unless the slots are full and the next one earned
+  // would be lost.
+  const bool canSave = game.CurrentOptions.SpecialBlockChance > 0 && game.SaveCount > 0 &&
+                       (StackHeight(well) > Weights.DangerAt || game.SaveCount >= game.CurrentOptions.MaxSaves);
   std::vector<TOutcome> outcomes;
   for (int save = 0; save <= (canSave ? 1 : 0); ++save) {
     TWellCells start = well;
@@ -270,8 +281,8 @@ TBotChoice TBotPlayer::Choose(const TGame& game) {
     }
   }
   if (outcomes.empty()) return {0, col0, false, Lost};
-  // A save kept is worth something until the slots are nearly full; one left at the end costs points.
-  const double saveCost = game.SaveCount >= game.CurrentOptions.MaxSaves - 1 ? 0.5 : 4.0;
+  // A save spent is one less for later; with the slots full it costs nothing.
+  const double saveCost = game.SaveCount >= game.CurrentOptions.MaxSaves ? 0.0 : 4.0;
   for (TOutcome& o : outcomes)
     if (o.Save) o.Gain -= saveCost;
   const size_t keep = std::min(Beam, outcomes.size());

@@ -1,6 +1,6 @@
 // The message loop of the program: events, activation, the frame tick and the pauses between ticks.
 #include "host/host.h"
-#include "host/rival.h"
+#include "bot/bot_games.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -24,6 +24,7 @@
 #include "replay/recorder.h"
 
 class TGame;
+class THeadlessBotGame;
 
 // The folder of the program file, ending with a slash; "./" when SDL cannot tell.
 std::string ProgramFolder();
@@ -82,7 +83,6 @@ private:
   // screen, and the race; both off unless set.
   void ReadComputerOptions();
   // The race: the computer's game starts with the player's, ticks with it and is judged at its end.
-  struct TRival;
   void FollowRace();
   void StartRival(const TReplay& recording);
   void TickRival(int lag);
@@ -112,7 +112,7 @@ private:
   bool DemoWhenIdle = false;
   bool RaceOn = false;
   uint64_t LastInputMs = 0;
-  std::unique_ptr<TRival> Rival;
+  std::unique_ptr<THeadlessBotGame> Rival;
   bool RaceDecided = false;
   bool Active = true;
   bool InTick = false;

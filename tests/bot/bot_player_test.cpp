@@ -49,7 +49,7 @@ TEST_P(BotSteering, EveryPieceComesToRestTurnedAndPlacedAsChosenAndStepsKeepTheP
   const int pace = GetParam();
   TBotGame game(2);
   TBotPlayer bot(pace);
-  int checked = 0, idleRun = 0, stepsTooSoon = 0;
+  int checked = 0, idleRun = pace, stepsTooSoon = 0;
   TBotChoice chosen;
   int chosenRotation = 0, lastCol = -99, lastRotation = 0;
   const TBlockSprite* piece = nullptr;
@@ -81,13 +81,13 @@ TEST_P(BotSteering, EveryPieceComesToRestTurnedAndPlacedAsChosenAndStepsKeepTheP
 
 INSTANTIATE_TEST_SUITE_P(Paces, BotSteering, ::testing::Values(0, 6));
 
-// Fills the well up to the given number of rows with a gap in every row, and gives the game saves.
+// Fills the well up to the given number of rows, open down its last column, and gives the game saves.
 void StackUp(TGame& g, int rows, int saves) {
   auto& cells = g.Playfield->Cells;
   for (auto& column : cells) column.fill(0);
   for (int r = TGameContents::Rows - rows; r < TGameContents::Rows; ++r)
     for (int c = 0; c < TGameContents::Columns; ++c)
-      if (c != r % TGameContents::Columns) cells[c][r] = TGameContents::Grey;
+      if (c != TGameContents::Columns - 1) cells[c][r] = TGameContents::Grey;
   g.TopRow = TGameContents::Rows - rows;
   g.SaveCount = saves;
   for (int i = 0; i < saves; ++i) g.Saves[static_cast<size_t>(i)] = 1;

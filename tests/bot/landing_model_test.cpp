@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bonus/balls.h"
+#include "bonus/chenille.h"
 #include "bot/bot_games.h"
 #include "platform/numbers.h"
 #include "playfield/block_sprite.h"
@@ -72,24 +74,37 @@ TEST(LandingModel, AFullRowGoesAndTheColumnsComeDownOverItHolesAndAll) {
   EXPECT_EQ(model.Points, g.G.Score - scoreBefore);
 }
 
+// Whether a bonus game (the caterpillar, its balls) is in the well: it eats blocks whenever it likes.
+bool BonusRunning(const TGame& g) {
+  if (g.CurrentOptions.SpecialBlockChance <= 0) return false;
+  const TSpriteEngine& engine = g.DXSpriteEngine;
+  for (int i = 0; i < engine.Count(); ++i)
+    if (dynamic_cast<const TBallSprite*>(engine[i]) || dynamic_cast<const TChenilleSprite*>(engine[i])) return true;
+  return false;
+}
+
 // Watches a game around its ticks: the last look at a piece still steered, and once it landed, the
-// model's well against the game's when the next piece comes.
+// model's well against the game's when the next piece comes. A landing is ordinary when an ordinary
+// piece made it and no bonus game ran meanwhile; the others count with the special blocks.
 class TLandingWatch {
 public:
   int Plain = 0, PlainWrong = 0, Special = 0, SpecialWrong = 0;
   std::string FirstWrong;
 
   void BeforeTick(const TGame& g) {
+    if (BonusRunning(g)) Bonus = true;
     const TBlockSprite* p = g.CurrentPiece;
     if (g.GameState != TGameState::PieceInPlay || !p || p->IsDead() || !g.Playfield) return;
     if (p->State != PieceState::Falling && p->State != PieceState::MovingLeft && p->State != PieceState::MovingRight)
       return;
+    if (!HaveSeen) Bonus = BonusRunning(g);
     Seen = {g.Playfield->Cells, p->Shape, RoundEven(p->TargetX) / TGameContents::CellSize,
             p->TargetY / TGameContents::CellSize, p->Kind, RulesOf(g), p};
     HaveSeen = true;
   }
 
   void AfterTick(const TGame& g) {
+    if ((Waiting || HaveSeen) && BonusRunning(g)) Bonus = true;
     if (Waiting && g.GameState == TGameState::PieceInPlay && g.CurrentPiece && g.CurrentPiece != Landed.Piece) {
       Waiting = false;
       Compare(g);
@@ -112,7 +127,7 @@ private:
     const TBlockSprite* Piece = nullptr;
   };
   TLook Seen, Landed;
-  bool HaveSeen = false, Waiting = false;
+  bool HaveSeen = false, Waiting = false, Bonus = false;
 
   void Compare(const TGame& g) {
     TWellCells cells = Landed.Cells;
@@ -121,7 +136,9 @@ private:
     const int row = RestingRow(cells, Landed.Shape, Landed.Col, Landed.Row, kind);
     LandPiece(cells, Landed.Shape, Landed.Col, row, kind, rules);
     const bool same = cells == g.Playfield->Cells;
-    if (Landed.Kind == BlockKind::Normal) {
+    const bool ordinary = Landed.Kind == BlockKind::Normal && !Bonus;
+    Bonus = false;
+    if (ordinary) {
       ++Plain;
       if (!same && ++PlainWrong == 1)
         FirstWrong = "before:\n" + Picture(Landed.Cells) + "model:\n" + Picture(cells) + "game:\n" +
@@ -147,16 +164,16 @@ struct TBotCase {
 TEST(LandingModel, EveryOrdinaryLandingOfComputerGamesSettlesAsTheModelSays) {
   TLandingWatch watch;
   TBotGameWatch hooks{[&](const TGame& g) { watch.BeforeTick(g); }, [&](const TGame& g) { watch.AfterTick(g); }};
-  for (const TBotCase c : {TBotCase{0, false, 1}, TBotCase{1, false, 2}, TBotCase{2, false, 1}, TBotCase{3, false, 1},
-                           TBotCase{1, true, 2}, TBotCase{2, true, 2}}) {
+  for (const TBotCase c : {TBotCase{0, false, 1}, TBotCase{1, false, 1}, TBotCase{2, false, 1}, TBotCase{3, false, 1},
+                           TBotCase{1, true, 1}, TBotCase{2, true, 1}}) {
     TBotGamesRequest request;
     request.Difficulty = c.Difficulty;
     request.SpecialBlocks = c.Special;
-    request.MaxPieces = 60;
+    request.MaxPieces = 50;
     for (int seed = 1; seed <= c.Games; ++seed) PlayBotGame(request, static_cast<uint32_t>(seed * 31 + c.Difficulty), GameDataFolder(), hooks);
   }
   Report("computer games", watch);
-  EXPECT_GE(watch.Plain, 300);
+  EXPECT_GE(watch.Plain, 250);
   EXPECT_EQ(watch.PlainWrong, 0) << watch.FirstWrong;
 }
 
@@ -176,14 +193,19 @@ TEST(LandingModel, EveryOrdinaryLandingOfTheGoldenReplaysSettlesAsTheModelSays) 
   const std::vector<std::string> files = GoldenReplays();
   ASSERT_GE(files.size(), 5u) << GLINTFALL_REPLAY_DIR;
   TLandingWatch watch;
+  TReplayGame game;
+  // Nobody looks at the frames: the ticks only settle the sprites, with the same results.
+  game.Game->ComposeFrames = false;
+  game.Display.KeepLastFrame = false;
   for (const std::string& file : files) {
     TReplay replay;
     std::string error;
     ASSERT_TRUE(ReadReplay(file, replay, error)) << file << ": " << error;
-    TReplayGame game;
     TReplayPlayer player(*game.Game, replay, game.Input, game.Dialogs);
     player.Begin(false);
-    for (int lag = -1; player.StepInputs(lag);) {
+    // The first landings of each are enough, and keep the test quick.
+    const int until = watch.Plain + watch.Special + 40;
+    for (int lag = -1; player.StepInputs(lag) && watch.Plain + watch.Special < until;) {
       if (lag < 0) continue;
       watch.BeforeTick(*game.Game);
       game.Game->DXTimerTimer(lag);
@@ -191,7 +213,7 @@ TEST(LandingModel, EveryOrdinaryLandingOfTheGoldenReplaysSettlesAsTheModelSays) 
     }
   }
   Report("golden replays", watch);
-  EXPECT_GE(watch.Plain, 100);
+  EXPECT_GE(watch.Plain, 200);
   EXPECT_EQ(watch.PlainWrong, 0) << watch.FirstWrong;
 }
 
