@@ -1,14 +1,24 @@
 // The headless check of a replay: the game on platform stand-ins that draw nowhere, play nothing and
 // answer every box from the recording.
+#include <chrono>
 #include <cstdio>
 
+#include "platform/frame_timer.h"
 #include "replay/player.h"
 
 namespace {
 
+// Past its deadline the display stops taking frames, so every tick that is left does nothing and the
+// check comes to its end at once, wherever the game stands (even inside a box's ticks).
 class TOffscreenDisplay : public IDisplay {
 public:
-  bool CanDraw() override { return Ready; }
+  bool CanDraw() override {
+    if (!Ready || OutOfTime) return false;
+    if (++Calls % 256 == 0 && std::chrono::steady_clock::now() > Deadline) OutOfTime = true;
+    return !OutOfTime;
+  }
+  std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
+  bool OutOfTime = false;
   TSurface& Surface() override { return Screen; }
   void Flip() override {}
   bool IsFullScreen() const override { return FullScreen; }
@@ -26,6 +36,7 @@ public:
 private:
   TSurface Screen{400, 600};
   bool Ready = false, FullScreen = false;
+  uint32_t Calls = 0;
 };
 
 class TSilentSound : public ISoundOutput {
@@ -44,10 +55,17 @@ public:
   uint32_t Seed() override { return 1; }
 };
 
+std::chrono::milliseconds GameTime(const TReplay& replay) {
+  int64_t units = 0;
+  for (const TReplayEvent& e : replay.Events)
+    if (e.Kind == TReplayEventKind::Tick) units += e.Value;
+  return std::chrono::milliseconds(units * TFrameTimer::LagUnitMs);
+}
+
 } // namespace
 
 bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TReplayResult& result,
-                        std::string& error) {
+                        std::string& error, std::chrono::milliseconds spare) {
   TOffscreenDisplay display;
   TReplayDialogs dialogs;
   TSilentSound sound;
@@ -58,6 +76,11 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
   game.ComposeFrames = false;
   game.FormCreate();
   game.ShowForm();
+  // Nothing is seen, so nothing is drawn: without a backdrop the idle screen's table and help are not
+  // painted at every tick (a tick of the largest lag would paint them each time).
+  game.Backdrop = TSurface();
+  // However slowly a machine checks, it takes no longer than the game took to play, and the spare time.
+  display.Deadline = std::chrono::steady_clock::now() + spare + GameTime(replay);
   TReplayPlayer player(game, replay, input, dialogs);
   player.Begin(false);
   for (;;) {
@@ -69,6 +92,10 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
     if (game.WantClose) break;
   }
   result = ResultOf(game);
+  if (display.OutOfTime) {
+    error = "the check took longer than the game it checks, and was stopped";
+    return false;
+  }
   if (player.OutOfStep()) {
     error = "the game opened other boxes than the recorded one";
     return false;
