@@ -4,7 +4,9 @@
 # SDL_AUDIODRIVER=dummy, which plays sound in real time into nothing.
 #
 # Glintfall runs twice, in a window (FullScreen=False) and full screen (FullScreen=True), with music on:
-# first at the idle screen, then in play (a game started with F2). The peer, /usr/games/cuyo (installed
+# first at the idle screen, then in play (a game started with F2); then twice more in a window with the
+# computer player: its demo (F7), and a game raced against it ([Computer] Race=1), both set against the
+# peer in play. The peer, /usr/games/cuyo (installed
 # from its Debian package when missing), runs once: at its idle menu, then in play (key n starts a game,
 # space the level). In play both games get the same keys, sent the same way: the arrow keys, which
 # steer and turn the falling piece in either, four times a second; the pieces fall at their own pace.
@@ -115,6 +117,41 @@ glintfall() {
   pid=""
 }
 
+# The computer player in the window, measured against the peer in play: the demo (F7 at the idle screen,
+# the computer playing in view) and the race (the player's game steered as above while the computer
+# plays its own headless beside it).
+glintfall_computer() {
+  local what=$1 race=0 wid cpu
+  [ "$what" = race ] && race=1
+  rm -rf "$work/game"
+  mkdir -p "$work/game"
+  cp "$bin" "$work/game/"
+  for d in Skins Sounds Music; do cp -r "$(dirname "$bin")/$d" "$work/game/"; done
+  printf '[Advanced]\r\nFullScreen=False\r\n[Sound]\r\nMusicOnAtStartup=YES\r\n[GamePlay]\r\nDifficulty=Easy\r\nEnableSpecialBlocks=YES\r\nPrefill=0\r\n[Computer]\r\nRace=%s\r\n' \
+    "$race" >"$work/game/glintfall.ini"
+  (cd "$work/game" && exec ./glintfall >"$work/glintfall-$what.log" 2>&1) &
+  pid=$!
+  wid=$(window_of Glintfall)
+  sleep 2
+  wid=$(window_of Glintfall)
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  sleep 1
+  if [ "$what" = demo ]; then
+    xdotool key F7
+    sleep 2
+    cpu=$(measure wait_until)
+  else
+    xdotool key F2
+    sleep 2
+    cpu=$(measure steer)
+  fi
+  alive Glintfall
+  row Glintfall "$what" play "$cpu" "$(peak_mb)"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
 cuyo() {
   local wid idle play
   mkdir -p "$work/home"
@@ -141,6 +178,8 @@ cuyo() {
 for round in $(seq "$rounds"); do
   glintfall window False
   glintfall "full screen" True
+  glintfall_computer demo
+  glintfall_computer race
   cuyo
 done
 

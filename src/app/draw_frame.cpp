@@ -47,7 +47,9 @@ std::string TGame::UnscrambleText(const std::string& stored) { return Shift(stor
 std::string TGame::ScrambleText(const std::string& plain) { return Shift(plain, -1); }
 
 void TGame::BuildIdleBackdrop() {
-  if (Backdrop.Empty()) return;
+  // Nobody looks at a game that composes no frames (a replay check, a headless game): its idle screen,
+  // table and help are not painted (a tick of the largest lag would paint them every time).
+  if (Backdrop.Empty() || !ComposeFrames) return;
   Backdrop.Fill(IdleBGColor);
   const std::string credit =
       UnscrambleText(std::string(reinterpret_cast<const char*>(StoredCredit), sizeof StoredCredit));
@@ -61,7 +63,7 @@ void TGame::BuildIdleBackdrop() {
 void TGame::ShowHighScores() {
   KillImageSprites();
   BuildIdleBackdrop();
-  if (!Backdrop.Empty()) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
+  if (!Backdrop.Empty() && ComposeFrames) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
   AttractTimer = 1000;
 }
 
@@ -84,7 +86,7 @@ std::array<std::string, 3> TGame::HelpKeys() const {
 void TGame::ShowHelp() {
   KillImageSprites();
   BuildIdleBackdrop();
-  if (!Backdrop.Empty()) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
+  if (!Backdrop.Empty() && ComposeFrames) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
   AttractTimer = 1000;
 }
 

@@ -1,6 +1,8 @@
 // The frame tick: the score roll, the combo timer, the work of each game state, the sprites' move
 // pass, and the composed frame; plus the announcements, the tally and the high-score name entry.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "app/game.h"
 #include "effects/bitmap_text.h"
@@ -30,7 +32,7 @@ void TGame::FinishFrame() {
 }
 
 bool TGame::AdvanceTick(int lagCount) {
-  ShownScore = std::min(Score, ShownScore + 3 * lagCount);
+  ShownScore = static_cast<int32_t>(std::min<int64_t>(Score, int64_t{ShownScore} + int64_t{3} * lagCount));
   if (ComboTimer > 0) {
     ComboTimer -= lagCount;
     if (ComboTimer <= 0) {
@@ -183,7 +185,9 @@ void TGame::PayNextBonus() {
       IntToStr(b.Count) + " x " + b.Name + " : " + IntToStr(RoundEven(b.Value * m)) + " points";
   NewFadeMessage(DXSpriteEngine, text, 350, SurfaceWidth / 2, SurfaceHeight / 2 + CharHeight(Image("texton")),
                  AlignCenter, Image("texton"));
-  ShownScore += RoundEven(b.Value * m * b.Count);
+  // In a wider type and held to the score's range: a bonus counted very often must not wrap the score.
+  const double paid = static_cast<double>(ShownScore) + std::nearbyint(b.Value * m * b.Count);
+  ShownScore = static_cast<int32_t>(std::clamp(paid, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
   Score = ShownScore;
   Bonuses.erase(Bonuses.begin());
   PlaySound("speeddown");

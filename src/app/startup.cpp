@@ -56,7 +56,8 @@ void TGame::FormCreate() {
   LoadControls();
   // An error in one of the loading steps ends start-up there, as the error box reports; the game still runs.
   try {
-    LoadOptions(ConfiguredOptions, ConfigFileName(), Random);
+    if (const std::string problem = LoadOptions(ConfiguredOptions, ConfigFileName(), Random); !problem.empty())
+      ShowError(problem);
     if (Platform.FullScreen) ConfiguredOptions.FullScreen = *Platform.FullScreen;
     Platform.Display.SetVSync(ConfiguredOptions.VSync);
     for (TImageList* list : {&ImageList, &SystemImageList})
@@ -141,8 +142,9 @@ bool TGame::SaveHighScores() {
   const bool merge = ScoreFileUnread;
   const bool saved = merge ? file.MergeAndSaveScores(table, error) : file.SaveScores(table, error);
   if (saved) {
-    // The file's entries are now in the table as well; the highlight follows its entry to its new rank.
-    if (merge && !table.empty()) {
+    // The file's entries (another copy's too) are now in the table as well; the highlight follows its
+    // entry to its new rank.
+    if (!table.empty()) {
       const bool highlighted = HighlightRank >= 0 && HighlightRank < static_cast<int>(HighScores.size());
       const TScore shown = highlighted ? HighScores[static_cast<size_t>(HighlightRank)] : TScore();
       if (!HighScores.empty() && HighScores.back().IsLastScore) table.push_back(HighScores.back());

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ini_file.h"
+#include "skins/skin_values.h"
 
 namespace {
 
@@ -51,10 +52,21 @@ int32_t DifficultyFromText(const std::string& text) {
   return 0;
 }
 
-void LoadOptions(TGameOptions& options, const std::string& configPath, TRandom& random) {
+std::string LoadOptions(TGameOptions& options, const std::string& configPath, TRandom& random) {
   const TIniFile ini(configPath);
-  options.Skin = ini.ReadString("Display", "Skin", "default");
-  options.SoundSet = ini.ReadString("Sound", "SoundSet", "default");
+  std::string problem = ini.ReadProblem();
+  // A name that is a path would reach files outside the skins' and sound sets' folders.
+  const auto folderName = [&](const char* section, const char* key, const char* what) {
+    const std::string name = ini.ReadString(section, key, "default");
+    const std::string why = FolderNameProblem(name);
+    if (why.empty()) return name;
+    if (!problem.empty()) problem += "\n";
+    problem += "\"" + configPath + "\": the " + what + " \"" + name.substr(0, 60) + "\" of " + key + " is not a folder name (" +
+               why + "); the default one is used.";
+    return std::string("default");
+  };
+  options.Skin = folderName("Display", "Skin", "skin");
+  options.SoundSet = folderName("Sound", "SoundSet", "sound set");
   options.VSync = IsTrue(ini.ReadString("Advanced", "VSync", "True"));
   options.SystemMemory = IsTrue(ini.ReadString("Advanced", "SystemMemory", "True"));
   options.FullScreen = IsTrue(ini.ReadString("Advanced", "FullScreen", "True"));
@@ -76,6 +88,7 @@ void LoadOptions(TGameOptions& options, const std::string& configPath, TRandom& 
   // A loaded record starts every game from the base weights; the difficulty's bonus comes only when a
   // game steps up.
   options.ShapeWeights = StyleShapeWeights(options);
+  return problem;
 }
 
 bool StoreOptions(TGameOptions& options, const TConfigChoices& choices, const std::string& configPath,
@@ -96,17 +109,27 @@ bool StoreOptions(TGameOptions& options, const TConfigChoices& choices, const st
   }
   options.PrefillPercent = choices.PrefillPosition * 10;
   options.StartingSpeed = choices.StartSpeedPosition;
-  options.Skin = choices.SkinText;
-  ini.WriteString("Display", "Skin", options.Skin);
+  // A typed name that is a path is refused: the skin stays as it was.
+  const std::string skinProblem = FolderNameProblem(choices.SkinText);
+  if (skinProblem.empty()) {
+    options.Skin = choices.SkinText;
+    ini.WriteString("Display", "Skin", options.Skin);
+  }
   options.SpecialBlockChance = choices.SpecialBlocks ? SpecialBlockChanceOn : SpecialBlockChanceOff;
   ini.WriteString("GamePlay", "EnableSpecialBlocks", choices.SpecialBlocks ? "YES" : "NO");
   options.ShapeWeights = StyleShapeWeights(options);
   ini.WriteString("GamePlay", "Prefill", std::to_string(options.PrefillPercent));
   ini.WriteInteger("GamePlay", "StartingSpeed", choices.StartSpeedPosition);
+  const std::string skinError = skinProblem.empty() ? std::string()
+                                                     : "The skin \"" + choices.SkinText.substr(0, 60) +
+                                                           "\" is not a folder name (" + skinProblem +
+                                                           "); the skin stays \"" + options.Skin + "\".";
   // No path: the choices apply to this run only (a replay repeats a dialog without touching the file).
-  if (configPath.empty()) return true;
-  if (ini.EndUpdate()) return true;
-  error = ini.LastError();
+  if (configPath.empty() || ini.EndUpdate()) {
+    error = skinError;
+    return skinError.empty();
+  }
+  error = ini.LastError() + (skinError.empty() ? "" : "\n" + skinError);
   return false;
 }
 

@@ -81,13 +81,15 @@ struct TConfigChoices {
 };
 
 // Fills options from the configuration file at configPath; a missing file, section or key gives the
-// defaults, and the file is never created. Draws one random number (the target shape).
-void LoadOptions(TGameOptions& options, const std::string& configPath, TRandom& random);
+// defaults, and the file is never created. Draws one random number (the target shape). Returns what was
+// wrong, naming the file (empty when nothing): a file that could not be read, a skin or sound-set name
+// that is not a folder name (the default one is used instead).
+std::string LoadOptions(TGameOptions& options, const std::string& configPath, TRandom& random);
 
 // Applies the dialog's choices to options and writes the chosen keys to the file at configPath in one
 // atomic replacement. Options always take the choices, so the running program uses them; false means
 // the file kept its old contents, and error then names the file and the reason. An empty configPath
-// writes nothing.
+// writes nothing. A skin name that is not a folder name is not taken (the skin stays, false and error).
 bool StoreOptions(TGameOptions& options, const TConfigChoices& choices, const std::string& configPath,
                   TRandom& random, std::string& error);
 

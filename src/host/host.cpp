@@ -30,12 +30,7 @@ volatile std::sig_atomic_t QuitSignal = 0;
 extern "C" void NoteQuitSignal(int) { QuitSignal = 1; }
 
 // The user's data folder for the game, made on demand; empty when none can be made.
-std::string PrefFolder() {
-  char* pref = SDL_GetPrefPath("glintfall", "Glintfall");
-  std::string folder = pref ? pref : "";
-  SDL_free(pref);
-  return folder;
-}
+std::string PrefFolder() { return MakeUserDataFolder(); }
 
 }  // namespace
 

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <strings.h>
 
 namespace {
@@ -55,9 +55,9 @@ bool WildMatch(const char* pat, const char* s) {
 } // namespace
 
 std::string ResolvePath(const std::string& path) {
-  std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
+  // A backslash is an ordinary character of a name here, never a separator: turning it into one would
+  // open another file than the one named.
+  const std::string& p = path;
   if (p.empty() || PathExists(p)) return p;
   std::string out;
   size_t pos = 0;
@@ -119,29 +119,57 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
+  return ReadWholeFile(path, out, error, SIZE_MAX);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes) {
   const std::string resolved = ResolvePath(path);
-  struct stat st {};
-  if (::stat(resolved.c_str(), &st) != 0) {
+  // Without blocking: a pipe put in a file's place would otherwise hold the program in open() until
+  // someone writes to it.
+  const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  if (S_ISDIR(st.st_mode)) {
-    error = "it is a folder, not a file";
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    error = folder ? "it is a folder, not a file" : "it is not a regular file (a device, a pipe or a socket)";
+    ::close(fd);
     return false;
   }
-  errno = 0;
-  std::ifstream f(resolved, std::ios::binary);
-  if (!f) {
-    error = errno ? std::strerror(errno) : "it cannot be opened";
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    error = "it is larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  if (f.bad()) {
-    error = "reading it failed";
+  // Read to the end in one buffer: the size is only a hint (the file may grow while it is read), and the
+  // limit holds whatever it grows to.
+  std::string text;
+  text.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t got = 0;
+  for (;;) {
+    if (got == text.size()) {
+      if (text.size() > maxBytes) break;
+      text.resize(std::min(maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1, text.size() * 2 + 4096));
+    }
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::string("reading it failed: ") + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got > maxBytes) {
+    error = "it is larger than " + std::to_string(maxBytes) + " bytes";
     return false;
   }
-  out = ss.str();
+  text.resize(got);
+  out = std::move(text);
   return true;
 }
 
@@ -152,12 +180,16 @@ bool PathTaken(const std::string& path) {
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error) {
   std::string target = ResolvePath(path);
-  std::string tmp = target + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A fresh name made exclusively: a file or link planted at a fixed temporary name is never written
+  // through, and two copies of the program writing at once never share one.
+  std::string tmp = target + ".tmp-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
+  // mkostemp makes the file for its owner alone; the files were always readable by others.
+  ::fchmod(fd, 0644);
   const char* p = data.data();
   size_t left = data.size();
   while (left > 0) {

@@ -1,11 +1,12 @@
 // File lookup under the program folder (case-insensitive, as the game's data has always been named
 // loosely) and atomic replacement of files.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// Resolves every component of a path written with '/' or '\' case-insensitively when the exact name
-// is missing. Returns the path with '/' separators; components that exist nowhere are kept as given.
+// Resolves every component of a '/'-separated path case-insensitively when the exact name is missing
+// ('\' is part of a name like any other character). Components that exist nowhere are kept as given.
 std::string ResolvePath(const std::string& path);
 
 bool FileExists(const std::string& path);   // a regular file (after ResolvePath)
@@ -21,11 +22,15 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder, const std::strin
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
-// The same, and error says why when it fails.
+// The same, and error says why when it fails. Only a regular file is read, and it is opened without
+// blocking (a pipe or a device in its place is refused, never waited on).
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& error);
+// The same for a file of at most maxBytes: a larger one is refused without being held in memory.
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes);
 // Something (a file, a folder, anything) is at path (after ResolvePath).
 bool PathTaken(const std::string& path);
 
-// Writes data to a temporary file beside path, flushes it and renames it over path, so a crash or a
-// full disk never leaves a half-written file. On failure the old file is untouched and error says why.
+// Writes data to a temporary file of a fresh name beside path (made exclusively, so never through a link),
+// flushes it and renames it over path, so a crash or a full disk never leaves a half-written file. On
+// failure the old file is untouched and error says why.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error);

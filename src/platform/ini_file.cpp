@@ -185,26 +185,47 @@ std::string CheckEntry(const std::string& section, const std::string& key, const
 
 } // namespace
 
+struct TIniFile::TParsed {
+  CSimpleIniA Ini{false, true, false};
+  bool Loaded = false;
+};
+
 TIniFile::TIniFile(std::string fileName) : Path(std::move(fileName)) {}
 
 std::string TIniFile::CurrentText() const {
   if (Pending) return *Pending;
-  std::string text;
-  if (!ReadWholeFile(Path, text)) return {};
-  return text;
+  std::string text, why;
+  Problem.clear();
+  if (ReadWholeFile(Path, text, why, MaxIniBytes)) return text;
+  // A missing file is no problem: its keys have their defaults.
+  if (PathTaken(Path)) Problem = "Cannot read the configuration file \"" + Path + "\": " + why;
+  return {};
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& def) const {
+std::string TIniFile::ReadProblem() const {
+  Current();
+  return Problem;
+}
+
+const TIniFile::TParsed& TIniFile::Current() const {
+  if (Parsed) return *Parsed;
+  auto parsed = std::make_shared<TParsed>();
   // Multi-key mode makes GetValue answer the first of repeated keys, as the profile functions do.
-  CSimpleIniA ini(false, true, false);
-  ini.SetQuotes(false);
+  parsed->Ini.SetQuotes(false);
   // SimpleIni stops at a NUL byte, where a write still finds the lines after it: a stray NUL in a
   // damaged file must not hide the keys that follow.
   std::string text = CurrentText();
   std::replace(text.begin(), text.end(), '\0', '?');
-  if (ini.LoadData(text) < 0) return def;
-  const char* value = ini.GetValue(section.c_str(), key.c_str(), nullptr);
+  parsed->Loaded = parsed->Ini.LoadData(text) >= 0;
+  Parsed = std::move(parsed);
+  return *Parsed;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) const {
+  const TParsed& parsed = Current();
+  if (!parsed.Loaded) return def;
+  const char* value = parsed.Ini.GetValue(section.c_str(), key.c_str(), nullptr);
   return value ? Unquote(value) : def;
 }
 
@@ -229,13 +250,15 @@ bool TIniFile::LoadForWrite(std::string& text) {
     return true;
   }
   text.clear();
-  if (ReadWholeFile(Path, text)) return true;
+  std::string why;
+  if (ReadWholeFile(Path, text, why, MaxIniBytes)) return true;
   // Never replace a file we could not read: its settings would be lost.
-  if (FileExists(Path)) return Fail("the file cannot be read");
+  if (PathTaken(Path)) return Fail("the file cannot be read: " + why);
   return true;
 }
 
 bool TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  Parsed.reset();
   if (Pending && PendingFailed) return false;
   std::string text;
   std::string reason = CheckEntry(section, key, value);
@@ -259,6 +282,7 @@ bool TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 }
 
 void TIniFile::BeginUpdate() {
+  Parsed.reset();
   Pending.reset();
   PendingChanged = false;
   Error.clear();
@@ -268,6 +292,7 @@ void TIniFile::BeginUpdate() {
 }
 
 bool TIniFile::EndUpdate() {
+  Parsed.reset();
   if (!Pending) return true;
   std::string text = std::move(*Pending);
   bool failed = PendingFailed;

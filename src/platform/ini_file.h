@@ -1,7 +1,10 @@
 // INI ("profile") files read and written key by key: sections and keys match without regard to case, and
-// a write changes only its own line, leaving comments, unknown keys and their order alone.
+// a write changes only its own line, leaving comments, unknown keys and their order alone. The file is
+// parsed once for a run of reads.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +34,12 @@ public:
   bool EndUpdate();
 
   const std::string& LastError() const { return Error; }
+  // Empty while the file is missing or was read; otherwise what kept it from being read (it is not a
+  // regular file, or it is larger than MaxIniBytes), naming the file. Reads then give their defaults.
+  std::string ReadProblem() const;
+
+  // No configuration file of the game comes near this; a larger one is damaged or something else.
+  static constexpr size_t MaxIniBytes = 1u << 20;
 
 private:
   std::string Path;
@@ -39,7 +48,13 @@ private:
   bool PendingChanged = false;
   std::string Error;
 
+  // The file is read and parsed once for all the reads that follow, until a write changes it.
+  struct TParsed;
+  mutable std::shared_ptr<TParsed> Parsed;
+  mutable std::string Problem;
+
   std::string CurrentText() const;
+  const TParsed& Current() const;
   bool LoadForWrite(std::string& text);
   bool Fail(const std::string& reason);
 };

@@ -1,11 +1,14 @@
 // Entries, file loading and playback of a TWaveList.
 #include "platform/wave_list.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -79,30 +82,51 @@ std::string DamageOf(uint64_t size, TRead read) {
   return format ? "it holds no samples" : "it has no format chunk";
 }
 
-// A file read piece by piece, so that checking a long music loop never holds all of it.
+// A file read piece by piece, so that checking a long music loop never holds all of it. Only a regular
+// file is taken, opened without blocking: a pipe in a loop's place would hold start-up in open().
 class TWaveFile {
 public:
   explicit TWaveFile(const std::string& path) {
+    Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Fd < 0) {
+      Problem = std::strerror(errno);
+      return;
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
-    File.open(path, std::ios::binary);
+    if (::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      // Said as a whole-file read says it, so an effect and a loop of the same file get one message.
+      Problem = S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file (a device, a pipe or a socket)";
+      ::close(Fd);
+      Fd = -1;
+      return;
+    }
     Size = static_cast<uint64_t>(st.st_size);
   }
-  bool IsOpen() const { return File.is_open(); }
+  ~TWaveFile() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  TWaveFile(const TWaveFile&) = delete;
+  TWaveFile& operator=(const TWaveFile&) = delete;
+  bool IsOpen() const { return Fd >= 0; }
   uint64_t FileSize() const { return Size; }
   // A read that comes up short (the file shrank, or the disk failed) gives zeros and marks the file.
   std::string Read(uint64_t at, size_t count) {
     std::string bytes(count, '\0');
-    File.clear();
-    File.seekg(static_cast<std::streamoff>(at));
-    File.read(bytes.data(), static_cast<std::streamsize>(count));
-    if (static_cast<size_t>(File.gcount()) != count) Failed = true;
+    size_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::pread(Fd, bytes.data() + got, count - got, static_cast<off_t>(at + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got != count) Failed = true;
     return bytes;
   }
   bool Failed = false;
+  std::string Problem;  // why it could not be opened
 
 private:
-  std::ifstream File;
+  int Fd = -1;
   uint64_t Size = 0;
 };
 
@@ -136,9 +160,9 @@ void TWaveList::Clear() {
 
 bool TWaveList::LoadFromFile(TWaveItem& item, const std::string& path, std::string& error) {
   if (item.Looping) return LoadStream(item, path, error);
-  std::string data;
-  if (!ReadWholeFile(path, data)) {
-    error = "Cannot open file \"" + path + "\"";
+  std::string data, why;
+  if (!ReadWholeFile(path, data, why)) {
+    error = "Cannot open file \"" + path + "\": " + why;
     return false;
   }
   if (!LooksLikeWave(data)) {
@@ -158,7 +182,7 @@ bool TWaveList::LoadStream(TWaveItem& item, const std::string& path, std::string
   const std::string resolved = ResolvePath(path);
   TWaveFile file(resolved);
   if (!file.IsOpen()) {
-    error = "Cannot open file \"" + path + "\"";
+    error = "Cannot open file \"" + path + "\": " + file.Problem;
     return false;
   }
   if (file.FileSize() < 12 || !LooksLikeWave(file.Read(0, 12))) {

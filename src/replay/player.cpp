@@ -126,7 +126,7 @@ void TReplayDialogs::ShowMessage(const std::string& /*text*/) {
   // Only error boxes inside a key's handler were recorded, after the ticks that ran under them; any other
   // one ran no ticks, and the ticks ahead belong to the game.
   if (!Player) return;
-  const std::vector<TReplayEvent>& events = Player->Replay.Events;
+  const TReplayEvents& events = Player->Replay.Events;
   size_t at = Player->Next;
   while (at < events.size() && events[at].Kind == TReplayEventKind::Tick) ++at;
   if (at < events.size() && events[at].Kind == TReplayEventKind::Message) Player->RunBox(TReplayEventKind::Message);

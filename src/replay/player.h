@@ -1,6 +1,7 @@
 // The player: sets a game where a recorded one stood at its start and hands it the recorded events one by
 // one; the boxes the game opens on the way are answered from the recording and never shown.
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "replay/replay.h"
@@ -64,9 +65,10 @@ private:
 };
 
 // Plays a replay headless, as fast as the machine allows, with the program's data in appFolder; result
-// gets the figures it ended with. False, with error, when it could not be played to its end.
+// gets the figures it ended with. False, with error, when it could not be played to its end, or took
+// longer than spare and the recorded game time together (then it is stopped there).
 bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TReplayResult& result,
-                        std::string& error);
+                        std::string& error, std::chrono::milliseconds spare = std::chrono::seconds(30));
 
 // --verify-replay: prints the figures; 0 when they equal the recorded ones, 1 when they differ, 2 when the
 // file cannot be read (the message names it).

@@ -3,6 +3,7 @@
 // text format it is kept in.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,58 @@ struct TReplayEvent {
   TSkinGeometry Geometry;
 };
 
+// The events of a game, four bytes each: a long game is millions of ticks, and a replay from anyone may
+// hold twenty million. A tick or key is packed whole; a dialog's choices, a new geometry (rare: a person
+// closed a box) and anything that does not fit are kept apart in full. An event read back lives in a
+// small ring of decoded copies and stays valid for the next RecentEvents - 1 look-ups.
+class TReplayEvents {
+public:
+  static constexpr size_t RecentEvents = 64;
+
+  size_t size() const { return Codes.size(); }
+  bool empty() const { return Codes.empty(); }
+  void clear();
+  void reserve(size_t n) { Codes.reserve(n); }
+  void push_back(const TReplayEvent& e);
+  void assign(size_t n, const TReplayEvent& e);
+  // Replaces the event at i.
+  void set(size_t i, const TReplayEvent& e);
+  const TReplayEvent& operator[](size_t i) const;
+  const TReplayEvent& front() const { return (*this)[0]; }
+  const TReplayEvent& back() const { return (*this)[Codes.size() - 1]; }
+  // Events kept apart in full (dialogs and geometries, mostly).
+  size_t WholeCount() const { return Whole.size(); }
+
+  class const_iterator {
+  public:
+    using value_type = TReplayEvent;
+    using difference_type = std::ptrdiff_t;
+    const_iterator() = default;
+    const_iterator(const TReplayEvents* owner, size_t at) : Owner(owner), At(at) {}
+    const TReplayEvent& operator*() const { return (*Owner)[At]; }
+    const_iterator& operator++() {
+      ++At;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return At == o.At; }
+
+  private:
+    const TReplayEvents* Owner = nullptr;
+    size_t At = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, Codes.size()}; }
+
+private:
+  uint32_t Encode(const TReplayEvent& e);
+
+  std::vector<uint32_t> Codes;
+  std::vector<TReplayEvent> Whole;
+  mutable std::array<TReplayEvent, RecentEvents> Recent{};
+  mutable std::array<size_t, RecentEvents> RecentAt = Unfilled();
+  static std::array<size_t, RecentEvents> Unfilled();
+};
+
 // The figures a game ended with.
 struct TReplayResult {
   int32_t Score = 0;
@@ -62,7 +115,7 @@ struct TReplay {
   TCarriedState Carried;
   std::string RandomState;
   // The first event started the game: F2 (a KeyUp) or a tick of the idle screen with a start pending.
-  std::vector<TReplayEvent> Events;
+  TReplayEvents Events;
 };
 
 inline constexpr int ReplayFormatVersion = 1;

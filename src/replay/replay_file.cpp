@@ -1,16 +1,19 @@
 // The replay file: a header a person can read (one "name value" line each), then one short line per event.
 // Every number is checked against the range the game can take, so a damaged or hand-made file is refused
 // here and never reaches the rules.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/files.h"
 #include "playfield/game_contents.h"
 #include "replay/replay.h"
+#include "skins/skin_values.h"
 
 namespace {
 
@@ -18,6 +21,15 @@ constexpr const char* Magic = "glintfall-replay";
 // The frame timer's largest lag: after the program stood still for minutes a tick carries one this large.
 constexpr int32_t MaxLag = 1000000;
 constexpr size_t MaxEvents = 20000000;
+// Dialogs closed and skins changed by a person: far more than any game holds.
+constexpr size_t MaxWholeEvents = 65536;
+// The longest game a recording can hold, in lag units (5 ms): a month, paused most of it.
+constexpr int64_t MaxGameUnits = int64_t{31} * 24 * 3600 * 200;
+// What the game's bonuses are worth at most, one way or the other, and how often one is counted.
+constexpr int32_t MaxBonusValue = 1000000;
+constexpr int32_t MaxBonusCount = 100000;
+// A chain multiplies every score: no well holds a chain longer than this.
+constexpr int32_t MaxChainLevel = 1000;
 constexpr size_t MaxListEntries = 1000;
 constexpr size_t MaxTextLength = 200;
 constexpr int32_t MaxCoordinate = 4000;
@@ -286,20 +298,21 @@ class TLineReader {
 public:
   explicit TLineReader(std::string_view text) : Text(text) {}
   bool Next(std::string_view& line) {
-    if (Pos >= Text.size()) return false;
-    size_t end = Text.find('\n', Pos);
+    if (Position >= Text.size()) return false;
+    size_t end = Text.find('\n', Position);
     if (end == std::string_view::npos) end = Text.size();
-    line = Text.substr(Pos, end - Pos);
+    line = Text.substr(Position, end - Position);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    Pos = end + 1;
+    Position = end + 1;
     ++Number;
     return true;
   }
   int Number = 0;
+  size_t Pos() const { return std::min(Position, Text.size()); }
 
 private:
   std::string_view Text;
-  size_t Pos = 0;
+  size_t Position = 0;
 };
 
 bool Fail(std::string& error, int line, const std::string& what) {
@@ -307,13 +320,37 @@ bool Fail(std::string& error, int line, const std::string& what) {
   return false;
 }
 
+// The generator's state as State() writes it: 624 words, then the position in them. A state whose
+// significant bits are all zero gives zeros for ever (and the piece generator waits for ever for another
+// number); a position past the words reads outside them.
+std::string GeneratorProblem(std::string_view value) {
+  const std::vector<std::string_view> w = Words(value);
+  constexpr size_t N = 624;
+  if (w.size() != N + 1) return "";
+  bool zero = true;
+  for (size_t i = 0; i < N && zero; ++i) {
+    int64_t x = 0;
+    auto [p, ec] = std::from_chars(w[i].data(), w[i].data() + w[i].size(), x);
+    if (ec != std::errc()) return "";
+    // Of the first word only the top bit is part of the state.
+    zero = i == 0 ? (x & 0x80000000LL) == 0 : x == 0;
+  }
+  if (zero) return "the random generator's state is all zeros, from which it cannot run";
+  int64_t at = 0;
+  auto [p, ec] = std::from_chars(w[N].data(), w[N].data() + w[N].size(), at);
+  if (ec != std::errc() || at < 0 || at > static_cast<int64_t>(N))
+    return "the random generator's position is outside its state";
+  return "";
+}
+
 bool ParseHeaderLine(const std::vector<std::string_view>& w, std::string_view line, TReplay& r,
-                     std::map<std::string, int>& seen) {
+                     std::map<std::string, int>& seen, std::string& why) {
   const std::string key(w[0]);
   const std::string_view value = w.size() > 1 ? line.substr(line.find(' ') + 1) : std::string_view();
   if (key == "bonus") {
     TBonus b;
-    if (w.size() != 4 || !ToInt(w[1], b.Value, -1000000000, 1000000000) || !ToInt(w[2], b.Count, 0, 1000000) ||
+    if (w.size() != 4 || !ToInt(w[1], b.Value, -MaxBonusValue, MaxBonusValue) ||
+        !ToInt(w[2], b.Count, 0, MaxBonusCount) ||
         !Unescape(w[3], b.Name) || r.Carried.Bonuses.size() >= MaxListEntries)
       return false;
     r.Carried.Bonuses.push_back(b);
@@ -353,25 +390,95 @@ bool ParseHeaderLine(const std::vector<std::string_view>& w, std::string_view li
   if (key == "status") return w.size() == 5 && ToRect(w, 1, r.Geometry.Status);
   if (key == "carry") {
     TCarriedState& c = r.Carried;
-    return w.size() == 7 && ToInt(w[1], c.StateTimer, -10000000, 10000000) && ToInt(w[2], c.ChainLevel, 0, 100000) &&
+    return w.size() == 7 && ToInt(w[1], c.StateTimer, -10000000, 10000000) && ToInt(w[2], c.ChainLevel, 0, MaxChainLevel) &&
            ToInt(w[3], c.BlastDelay, -10000000, 10000000) && ToBool(w[4], c.Underground) &&
            ToInt(w[5], c.PieceExtent, 0, TGameContents::Rows) && ToBool(w[6], c.Paused);
   }
   if (key == "random") {
     TRandom check;
     if (!check.SetState(std::string(value))) return false;
+    why = GeneratorProblem(value);
+    if (!why.empty()) return false;
     r.RandomState = std::string(value);
     return true;
   }
   if (key.starts_with("option.")) {
     for (const TOptionField& f : OptionFields())
-      if (key == std::string("option.") + f.Name) return w.size() == 2 && f.Set(r.Options, w[1]);
+      if (key == std::string("option.") + f.Name) {
+        if (w.size() != 2 || !f.Set(r.Options, w[1])) return false;
+        if (key == "option.Skin") why = FolderNameProblem(r.Options.Skin);
+        if (key == "option.SoundSet") why = FolderNameProblem(r.Options.SoundSet);
+        if (!why.empty()) why = "the " + key.substr(7) + " is not a folder name: " + why;
+        return why.empty();
+      }
     return false;
   }
   return false;
 }
 
 } // namespace
+
+namespace {
+constexpr uint32_t WholeKind = 15;
+constexpr uint32_t MaxPackedValue = (1u << 24) - 1;
+
+bool Plain(const TReplayEvent& e) {
+  static const TDialogChoices noChoices;
+  static const TSkinGeometry noGeometry;
+  return e.Kind != TReplayEventKind::Options && e.Kind != TReplayEventKind::Geometry && e.Value >= 0 &&
+         static_cast<uint32_t>(e.Value) <= MaxPackedValue && e.Choices == noChoices && e.Geometry == noGeometry;
+}
+} // namespace
+
+std::array<size_t, TReplayEvents::RecentEvents> TReplayEvents::Unfilled() {
+  std::array<size_t, RecentEvents> a;
+  a.fill(SIZE_MAX);
+  return a;
+}
+
+void TReplayEvents::clear() {
+  Codes.clear();
+  Whole.clear();
+  RecentAt = Unfilled();
+}
+
+uint32_t TReplayEvents::Encode(const TReplayEvent& e) {
+  const uint32_t states = (e.States.Up ? 1u : 0u) | (e.States.Down ? 2u : 0u) | (e.States.Left ? 4u : 0u) |
+                          (e.States.Right ? 8u : 0u);
+  if (Plain(e)) return static_cast<uint32_t>(e.Kind) | states << 4 | static_cast<uint32_t>(e.Value) << 8;
+  if (Whole.size() > MaxPackedValue) throw std::length_error("too many dialog events in one game");
+  Whole.push_back(e);
+  return WholeKind | static_cast<uint32_t>(Whole.size() - 1) << 8;
+}
+
+void TReplayEvents::push_back(const TReplayEvent& e) { Codes.push_back(Encode(e)); }
+
+void TReplayEvents::assign(size_t n, const TReplayEvent& e) {
+  clear();
+  for (size_t i = 0; i < n; ++i) push_back(e);
+}
+
+void TReplayEvents::set(size_t i, const TReplayEvent& e) {
+  // The old copy kept apart, if any, stays unused: replacing is for tests and tools, not for reading.
+  Codes.at(i) = Encode(e);
+  RecentAt[i % RecentEvents] = SIZE_MAX;
+}
+
+const TReplayEvent& TReplayEvents::operator[](size_t i) const {
+  TReplayEvent& e = Recent[i % RecentEvents];
+  if (RecentAt[i % RecentEvents] == i) return e;
+  const uint32_t code = Codes[i];
+  if ((code & 15) == WholeKind) {
+    e = Whole[code >> 8];
+  } else {
+    e = TReplayEvent();
+    e.Kind = static_cast<TReplayEventKind>(code & 15);
+    e.States = {(code & 16) != 0, (code & 32) != 0, (code & 64) != 0, (code & 128) != 0};
+    e.Value = static_cast<int32_t>(code >> 8);
+  }
+  RecentAt[i % RecentEvents] = i;
+  return e;
+}
 
 std::string DifficultyWord(int32_t difficulty) {
   switch (difficulty) {
@@ -422,8 +529,10 @@ bool ParseReplay(std::string_view text, TReplay& replay, std::string& error) {
     if (!lines.Next(line)) return Fail(error, lines.Number, "the file ends before its events");
     if (line == "events") break;
     const std::vector<std::string_view> w = Words(line);
-    if (w.empty() || !ParseHeaderLine(w, line, r, seen))
-      return Fail(error, lines.Number, "cannot read \"" + std::string(line.substr(0, 60)) + "\"");
+    std::string why;
+    if (w.empty() || !ParseHeaderLine(w, line, r, seen, why))
+      return Fail(error, lines.Number,
+                  "cannot read \"" + std::string(line.substr(0, 60)) + "\"" + (why.empty() ? "" : ": " + why));
   }
   const char* required[] = {"date", "difficulty", "score", "rows", "colors", "well", "next",
                             "blitz", "status", "carry", "random"};
@@ -436,16 +545,31 @@ bool ParseReplay(std::string_view text, TReplay& replay, std::string& error) {
   int64_t weight = 0;
   for (int i = 1; i <= r.Options.ShapeCount; ++i) weight += r.Options.ShapeWeights[i];
   if (weight <= 0) return Fail(error, lines.Number, "no shape can be dealt with these options");
+  // One line an event: room for them all at once, four bytes each, rather than growing by copies.
+  r.Events.reserve(std::min<size_t>(MaxEvents, static_cast<size_t>(std::count(
+                                                   text.begin() + static_cast<std::ptrdiff_t>(lines.Pos()),
+                                                   text.end(), '\n'))));
   bool ended = false;
+  int64_t units = 0;
   while (lines.Next(line)) {
     if (line == "end") {
       ended = true;
       break;
     }
     TReplayEvent e;
-    if (!ParseEvent(line, e) || r.Events.size() >= MaxEvents)
+    if (!ParseEvent(line, e))
       return Fail(error, lines.Number, "cannot read the event \"" + std::string(line.substr(0, 60)) + "\"");
-    r.Events.push_back(std::move(e));
+    if (r.Events.size() >= MaxEvents)
+      return Fail(error, lines.Number, "more than " + std::to_string(MaxEvents) + " events, more than a game records");
+    if (e.Kind == TReplayEventKind::Tick && (units += e.Value) > MaxGameUnits)
+      return Fail(error, lines.Number, "the ticks add up to more than 31 days of play, longer than a game is recorded");
+    if (e.Kind == TReplayEventKind::Options && e.Value == 1) {
+      const std::string why = FolderNameProblem(e.Choices.SkinText);
+      if (!why.empty()) return Fail(error, lines.Number, "the dialog's skin is not a folder name: " + why);
+    }
+    r.Events.push_back(e);
+    if (r.Events.WholeCount() > MaxWholeEvents)
+      return Fail(error, lines.Number, "more dialogs and skin changes than a game holds");
   }
   if (!ended) return Fail(error, lines.Number, "the events stop without their end line");
   while (lines.Next(line))
@@ -459,17 +583,12 @@ bool ParseReplay(std::string_view text, TReplay& replay, std::string& error) {
 }
 
 bool ReadReplay(const std::string& path, TReplay& replay, std::string& error) {
-  // Looked at before it is read: neither a file far too large nor a device that never ends is taken in.
-  namespace fs = std::filesystem;
-  const fs::path resolved = ResolvePath(path);
-  std::error_code ec;
-  const fs::file_status status = fs::status(resolved, ec);
-  if (!ec && fs::is_regular_file(status)) {
-    const uintmax_t size = fs::file_size(resolved, ec);
-    if (!ec && size > MaxReplayBytes) return Fail(error, 0, "the file is too large to be a replay");
-  } else if (!ec && fs::exists(status) && !fs::is_directory(status)) {
-    return Fail(error, 0, "it is not a file");
-  }
+  // Neither a file far too large nor a device that never ends is taken in: the size is looked at on the
+  // open file, and no more than the limit is ever read.
   std::string text;
-  return ReadWholeFile(path, text, error) && ParseReplay(text, replay, error);
+  if (!ReadWholeFile(path, text, error, MaxReplayBytes)) {
+    if (error.starts_with("it is larger than")) error = "the file is too large to be a replay";
+    return false;
+  }
+  return ParseReplay(text, replay, error);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -14,19 +15,33 @@ namespace {
 
 struct TNamedReplay {
   std::string Name;
-  std::string Order;  // the date, then the counter of games that ended in the same second
+  // The order the games were saved in: the sequence number each file is given, larger than any in the
+  // folder (0 for files named before there were numbers), then the date and the counter of games that
+  // ended in the same second. The clock decides nothing once there are numbers: it can go back.
+  uint64_t Sequence = 0;
+  std::string Order;
   std::string Difficulty;
   long long Score = 0;
+  bool Before(const TNamedReplay& o) const {
+    return Sequence != o.Sequence ? Sequence < o.Sequence : Order < o.Order;
+  }
 };
+
+constexpr size_t SequenceDigits = 6;
 
 bool Digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Names this program gives: "YYYY-MM-DD_hh-mm-ss", an optional "-counter", "_", the difficulty word, "_",
-// the score, the extension.
+// Names this program gives: an optional sequence number and "_", "YYYY-MM-DD_hh-mm-ss", an optional
+// "-counter", "_", the difficulty word, "_", the score, the extension.
 bool ParseName(const std::string& name, TNamedReplay& out) {
   std::string_view n = name;
+  uint64_t sequence = 0;
+  if (const size_t sep = n.find('_'); sep != std::string_view::npos && sep <= 12 && Digits(n.substr(0, sep))) {
+    sequence = std::stoull(std::string(n.substr(0, sep)));
+    n.remove_prefix(sep + 1);
+  }
   const std::string_view ext = ReplayExtension;
   if (n.size() < 20 + ext.size() || !n.ends_with(ext)) return false;
   n.remove_suffix(ext.size());
@@ -53,7 +68,7 @@ bool ParseName(const std::string& name, TNamedReplay& out) {
   const bool negative = score.starts_with("-");
   if (negative) score.remove_prefix(1);
   if (!Digits(score) || score.size() > 10) return false;
-  out = {name, std::string(date) + std::string(3 - counter.size(), '0') + counter, difficulty,
+  out = {name, sequence, std::string(date) + std::string(3 - counter.size(), '0') + counter, difficulty,
          (negative ? -1 : 1) * std::stoll(std::string(score))};
   return true;
 }
@@ -90,11 +105,19 @@ bool SaveReplay(const std::string& folder, const TReplay& replay, std::string& p
     error = "cannot make the folder \"" + folder + "\": " + ec.message();
     return false;
   }
-  std::string name = ReplayFileName(replay);
+  // Numbered after the newest file there, whatever the clock says now.
+  uint64_t sequence = 0;
+  for (const std::string& n : ReplayNames(folder)) {
+    TNamedReplay r;
+    if (ParseName(n, r)) sequence = std::max(sequence, r.Sequence);
+  }
+  std::string number = std::to_string(sequence + 1);
+  if (number.size() < SequenceDigits) number.insert(0, SequenceDigits - number.size(), '0');
+  const std::string plain = ReplayFileName(replay);
+  std::string name = number + "_" + plain;
   // Two games ending in the same second keep both files.
-  const std::string stem = name.substr(0, 19);
   for (int n = 2; PathTaken(folder + name) && n < 100; ++n)
-    name = stem + "-" + std::to_string(n) + ReplayFileName(replay).substr(19);
+    name = number + "_" + plain.substr(0, 19) + "-" + std::to_string(n) + plain.substr(19);
   path = folder + name;
   std::string why;
   if (!WriteFileAtomic(path, FormatReplay(replay), why)) {
@@ -112,7 +135,7 @@ std::vector<std::string> ReplaysToDrop(const std::vector<std::string>& names) {
     if (ParseName(n, r)) replays.push_back(r);
   }
   // Oldest first.
-  std::sort(replays.begin(), replays.end(), [](const TNamedReplay& a, const TNamedReplay& b) { return a.Order < b.Order; });
+  std::sort(replays.begin(), replays.end(), [](const TNamedReplay& a, const TNamedReplay& b) { return a.Before(b); });
   std::map<std::string, size_t> best;
   for (size_t i = 0; i < replays.size(); ++i) {
     auto it = best.find(replays[i].Difficulty);
@@ -133,7 +156,7 @@ std::string LatestReplay(const std::string& folder) {
   TNamedReplay latest;
   for (const std::string& n : ReplayNames(folder)) {
     TNamedReplay r;
-    if (ParseName(n, r) && r.Order > latest.Order) latest = r;
+    if (ParseName(n, r) && (latest.Name.empty() || latest.Before(r))) latest = r;
   }
   return latest.Name.empty() ? "" : folder + latest.Name;
 }

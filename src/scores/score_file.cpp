@@ -2,6 +2,11 @@
 // without touching the disk.
 #include "scores/score_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 
 #include "platform/files.h"
@@ -94,26 +99,89 @@ bool TScoreFile::LoadScores(TScoreList& list, std::string& problem) const {
   return true;
 }
 
-bool TScoreFile::SaveScores(TScoreList& list, std::string& error) const {
-  if (list.empty()) return true;
-  if (list.back().IsLastScore) list.pop_back();
+namespace {
+
+// Two copies of the program may share the folder: a save reads, merges and replaces the file while it
+// holds this lock, so neither copy writes over what the other just wrote. The lock file stays (removing
+// it would let a third copy lock another one); it is never written, and a link in its place is not
+// followed. When it cannot be had within a few seconds the save goes ahead, merging all the same.
+class TScoreLock {
+public:
+  explicit TScoreLock(const std::string& fileName) {
+    Fd = ::open((fileName + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (Fd < 0) return;
+    for (int tries = 0; tries < 300; ++tries) {
+      if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) return;
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      ::usleep(10000);
+    }
+    ::close(Fd);
+    Fd = -1;
+  }
+  ~TScoreLock() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  TScoreLock(const TScoreLock&) = delete;
+  TScoreLock& operator=(const TScoreLock&) = delete;
+
+private:
+  int Fd = -1;
+};
+
+// The entries of list that are not in file, each counted as often as list has it more than file.
+TScoreList Missing(const TScoreList& list, const TScoreList& file) {
+  std::vector<bool> matched(file.size(), false);
+  TScoreList missing;
+  for (const TScore& s : list) {
+    bool found = false;
+    for (size_t i = 0; i < file.size() && !found; ++i)
+      if (!matched[i] && file[i] == s) matched[i] = found = true;
+    if (!found) missing.push_back(s);
+  }
+  return missing;
+}
+
+} // namespace
+
+bool TScoreFile::Write(const TScoreList& list, std::string& error) const {
   std::string why;
   if (WriteFileAtomic(FileName, FormatScores(list), why)) return true;
   error = "Cannot write the high scores to \"" + FileName + "\": " + why;
   return false;
 }
 
+bool TScoreFile::ReadForSave(TScoreList& file, std::string& error) const {
+  std::string problem;
+  LoadScores(file, problem);
+  if (problem.empty()) return true;
+  error = problem + ". The scores of this session were not saved, so that the file is kept as it is.";
+  return false;
+}
+
+bool TScoreFile::SaveScores(TScoreList& list, std::string& error) const {
+  if (list.empty()) return true;
+  if (list.back().IsLastScore) list.pop_back();
+  TScoreLock lock(FileName);
+  TScoreList file;
+  if (!ReadForSave(file, error)) return false;
+  // What another copy of the program wrote since stays: this table's new entries are ranked into the
+  // file's, as they were ranked into this table. A file that holds nothing takes the table as it is.
+  if (!file.empty()) {
+    for (const TScore& s : Missing(list, file)) InsertScore(file, s);
+    if (file.back().IsLastScore) file.pop_back();
+    list = std::move(file);
+  }
+  return Write(list, error);
+}
+
 bool TScoreFile::MergeAndSaveScores(TScoreList& list, std::string& error) const {
   if (list.empty()) return true;
+  TScoreLock lock(FileName);
   TScoreList merged;
-  std::string problem;
-  LoadScores(merged, problem);
-  if (!problem.empty()) {
-    error = problem + ". The scores of this session were not saved, so that the file is kept as it is.";
-    return false;
-  }
+  if (!ReadForSave(merged, error)) return false;
   for (const TScore& s : list)
     if (!s.IsLastScore) InsertScore(merged, s);
+  if (!merged.empty() && merged.back().IsLastScore) merged.pop_back();
   list = std::move(merged);
-  return SaveScores(list, error);
+  return Write(list, error);
 }

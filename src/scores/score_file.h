@@ -28,8 +28,11 @@ public:
   // stays empty for a missing file), so the caller can keep such a file from being replaced.
   bool LoadScores(TScoreList& list, std::string& problem) const;
 
-  // Drops the trailing extra row from list and writes the rest, replacing the file as a whole. An empty
-  // list leaves the file as it is. On failure the old file stays and error names the file and the cause.
+  // Drops the trailing extra row from list and writes the rest, replacing the file as a whole. Entries
+  // the file holds that list does not (another copy of the program saved them) are kept: list's new
+  // entries are ranked into the file's, under a lock, and list becomes the table written. A file there
+  // that cannot be read is left alone (false). An empty list leaves the file as it is. On failure the old
+  // file stays and error names the file and the cause.
   bool SaveScores(TScoreList& list, std::string& error) const;
 
   // Saving a table that started empty because the file could not be read: the entries still in the
@@ -38,4 +41,9 @@ public:
   bool MergeAndSaveScores(TScoreList& list, std::string& error) const;
 
   std::string FileName;
+
+private:
+  // The file's entries for a save; false (error says so) when something is there that cannot be read.
+  bool ReadForSave(TScoreList& file, std::string& error) const;
+  bool Write(const TScoreList& list, std::string& error) const;
 };

@@ -119,6 +119,8 @@ void SizeFonts(TGame& g, const TIniFile* ini, const std::vector<bool>& own) {
 } // namespace
 
 void TGame::LoadSkin(const std::string& skinName) {
+  if (const std::string why = FolderNameProblem(skinName); !why.empty())
+    throw EGameError("The skin \"" + skinName.substr(0, 60) + "\" is not a folder name: " + why + ".");
   const std::vector<bool> own = LoadImages(*this, skinName);
   WellRect = {100, 0, 300, 480};
   StatusBox = {WellRect.Left, WellRect.Bottom + 10, WellRect.Right, WellRect.Bottom + 118};

@@ -41,3 +41,12 @@ std::optional<TRect> ParseBox(const std::string& text) {
   if (!l || !t || !r || !b || *r <= *l || *b <= *t) return std::nullopt;
   return TRect{*l, *t, *r, *b};
 }
+
+std::string FolderNameProblem(const std::string& name) {
+  if (name == "." || name == "..") return "it names a folder above or the same folder, not one inside";
+  if (name.find('/') != std::string::npos) return "it holds a \"/\", which makes it a path";
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f) return "it holds a control character";
+  if (name.size() > 255) return "it is longer than a folder name can be";
+  return "";
+}

@@ -16,3 +16,8 @@ std::optional<TColor> ParseColor(const std::string& text);
 // part is not a decimal integer, and when the box is empty (Right <= Left or Bottom <= Top), which
 // no well or panel can be.
 std::optional<TRect> ParseBox(const std::string& text);
+
+// Empty when name can stand for one folder under Skins/ or Sounds/ (or is empty, which names none);
+// otherwise why it cannot: a name is never a path, so "/", "." and "..", and bytes below the space
+// (a NUL would cut the name short) are refused.
+std::string FolderNameProblem(const std::string& name);

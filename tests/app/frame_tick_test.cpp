@@ -3,6 +3,8 @@
 // the well's block count that only the frame pass keeps up to date.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "support/headless_driver.h"
 
 namespace {
@@ -11,7 +13,7 @@ struct TRun {
   TGameResult Result;
   TWellCells Well{};
   int32_t WellTotal = 0;
-  std::vector<TReplayEvent> Events;  // the game as the recorder kept it
+  TReplayEvents Events;  // the game as the recorder kept it
   std::vector<TScore> Table;
   int Flips = 0;
 };
@@ -100,6 +102,31 @@ TEST(FrameTick, TicksWithoutFramesPlayTheSameGames) {
       if (!SameInputs(headless.Events[i], drawn.Events[i])) firstDifference = i;
     EXPECT_EQ(firstDifference, drawn.Events.size()) << "the inputs part at event " << firstDifference;
   }
+}
+
+// The tally pays the largest bonus a recording may carry, counted as often as it may be, at the hardest
+// level, onto a score near the top of its range: the score stops at the top, and the score roll after
+// it does not wrap either.
+TEST(Tally, ALargeBonusStopsAtTheTopOfTheScore) {
+  TTestGame t;
+  t.Start();
+  TGame& g = *t.Game;
+  g.FormKeyUp(113);
+  ASSERT_EQ(g.GameState, TGameState::PieceInPlay);
+  g.GameState = TGameState::Tally;
+  g.GameConfiguredDifficulty = 3;
+  g.Bonuses = {{"X", 1000000, 100000}, {"Y", -1000000, 100000}};
+  g.Score = g.ShownScore = 2000000000;
+  g.StateTimer = 0;
+  t.Tick(1);
+  EXPECT_EQ(g.ShownScore, INT32_MAX);
+  EXPECT_EQ(g.Score, INT32_MAX);
+  g.StateTimer = 2000000;
+  t.Tick(1000000);
+  EXPECT_EQ(g.ShownScore, INT32_MAX);
+  g.StateTimer = 0;
+  t.Tick(1);
+  EXPECT_EQ(g.Score, INT32_MIN);
 }
 
 } // namespace

@@ -69,10 +69,13 @@ TEST(HeadlessPlay, RecordedRunReplaysToTheSameScoreLinesAndWell) {
   // from its own recorded start, so the change goes into the game whose end is compared.
   std::vector<TReplay> changed = session;
   bool turned = false;
-  for (TReplayEvent& e : changed.back().Events)
-    if (!turned && e.Kind == TReplayEventKind::Tick && e.States.Left) {
+  TReplayEvents& events = changed.back().Events;
+  for (size_t i = 0; i < events.size() && !turned; ++i)
+    if (events[i].Kind == TReplayEventKind::Tick && events[i].States.Left) {
+      TReplayEvent e = events[i];
       e.States.Left = false;
       e.States.Right = true;
+      events.set(i, e);
       turned = true;
     }
   ASSERT_TRUE(turned);

@@ -77,37 +77,47 @@ TEST(StartUp, EveryNameEntryWritesTheTableAsItWillBeWrittenAtTheEnd) {
 TEST(StartUp, ATableThatCannotBeSavedIsReportedOnceASession) {
   struct {
     const char* Name;
-    // A directory where the file or its temporary copy goes stops even root.
+    // A directory in the file's place stops even root; so does a limit on the size of written files.
     const char* Blocked;
     size_t StartMessages;  // an unreadable file is named at start-up already
-  } cases[] = {{"folder cannot take the file", "scores.dat.tmp", 0}, {"file cannot be read", "scores.dat", 1}};
+  } cases[] = {{"file cannot be written", nullptr, 0}, {"file cannot be read", "scores.dat", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TTestGame t;
-    fs::create_directory(t.Folder + c.Blocked);
+    if (c.Blocked) fs::create_directory(t.Folder + c.Blocked);
     t.Start();
     ASSERT_EQ(ScoreBoxes(t), c.StartMessages);
-    EnterScore(t, 1200, "ACE");
-    EnterScore(t, 900, "BOB");
-    t.Game->Shutdown();
+    {
+      std::optional<TFileSizeLimit> limit;
+      if (!c.Blocked) limit.emplace(1);
+      EnterScore(t, 1200, "ACE");
+      EnterScore(t, 900, "BOB");
+      t.Game->Shutdown();
+    }
     ASSERT_EQ(ScoreBoxes(t), c.StartMessages + 1);
     EXPECT_NE(t.Dialogs.Messages.back().find("scores.dat"), std::string::npos) << t.Dialogs.Messages.back();
-    EXPECT_TRUE(fs::is_directory(t.Folder + c.Blocked));
+    if (c.Blocked)
+      EXPECT_TRUE(fs::is_directory(t.Folder + c.Blocked));
+    else
+      EXPECT_FALSE(fs::exists(t.Folder + "scores.dat"));
   }
 }
 
 TEST(StartUp, ASaveThatWorksAgainWritesEveryEntryOfTheSession) {
   TTestGame t;
-  fs::create_directory(t.Folder + "scores.dat.tmp");
   t.Start();
-  EnterScore(t, 1200, "ACE");
+  {
+    TFileSizeLimit limit(1);
+    EnterScore(t, 1200, "ACE");
+  }
   ASSERT_EQ(ScoreBoxes(t), 1u);
-  fs::remove(t.Folder + "scores.dat.tmp");
   EnterScore(t, 900, "BOB");
   EXPECT_EQ(FileText(*t.Game), "2,ACE,1200,12,0\r\n2,BOB,900,9,0\r\n");
   // A new failure after a save that worked is news again.
-  fs::create_directory(t.Folder + "scores.dat.tmp");
-  EnterScore(t, 800, "CID");
+  {
+    TFileSizeLimit limit(1);
+    EnterScore(t, 800, "CID");
+  }
   EXPECT_EQ(ScoreBoxes(t), 2u);
 }
 

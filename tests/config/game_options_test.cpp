@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ini_file.h"
+
+#include "support/support.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -332,7 +336,6 @@ TEST_F(GameOptionsTest, StoreKeepsCommentsUnknownKeysAndTheVantorDifficulty) {
 TEST_F(GameOptionsTest, UnwritableFileKeepsItsContentsAndReportsTheFile) {
   const std::string before = "[GamePlay]\nDifficulty=Easy\nPrefill=10\n";
   Put(before);
-  std::filesystem::create_directory(Path + ".tmp");
   const TConfigChoices choices{true, "Hard", true, 2, 3, "Neon"};
   TGameOptions o = Load();
   TGameOptions reference = o;
@@ -340,8 +343,12 @@ TEST_F(GameOptionsTest, UnwritableFileKeepsItsContentsAndReportsTheFile) {
   TRandom referenceRandom(Seed);
   std::string error;
   std::string ignored;
-  EXPECT_FALSE(StoreOptions(o, choices, Path, random, error));
-  EXPECT_EQ(error, "Unable to write to " + Path + ": Is a directory");
+  {
+    // The new text cannot be written in full.
+    TFileSizeLimit limit(before.size());
+    EXPECT_FALSE(StoreOptions(o, choices, Path, random, error));
+  }
+  EXPECT_EQ(error, "Unable to write to " + Path + ": File too large");
   EXPECT_EQ(Get(), before);
   // The running program still takes the whole of the choices, never a part of them.
   ASSERT_TRUE(StoreOptions(reference, choices, Folder + "/writable.ini", referenceRandom, ignored));
@@ -466,6 +473,53 @@ TEST_F(GameOptionsTest, DifficultyWordsMatchWithoutCase) {
       {"Easy", 1}, {"MEDIUM", 2}, {"hard", 3}, {" Hard", 0}, {"", 0}, {"Hardest", 0},
   };
   for (const auto& [text, level] : cases) EXPECT_EQ(DifficultyFromText(text), level) << text;
+}
+
+// A skin or sound set is one folder under its folder, never a path: a name that climbs out, or is cut
+// short by a control character, is replaced by the default one and the message names the file and key.
+TEST_F(GameOptionsTest, SkinAndSoundSetNamesThatArePathsAreRefused) {
+  struct TCase {
+    const char* Text;
+    const char* Key;
+  } cases[] = {
+      {"[Display]\nSkin=../../..\n", "Skin"},
+      {"[Display]\nSkin=..\n", "Skin"},
+      {"[Display]\nSkin=Default/../../etc\n", "Skin"},
+      {"[Display]\nSkin=Def\x01" "ault\n", "Skin"},
+      {"[Sound]\nSoundSet=../../../tmp\n", "SoundSet"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Put(c.Text);
+    TGameOptions o;
+    TRandom random(Seed);
+    const std::string problem = LoadOptions(o, Path, random);
+    EXPECT_EQ(o.Skin, "default");
+    EXPECT_EQ(o.SoundSet, "default");
+    EXPECT_NE(problem.find(Path), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.Key), std::string::npos) << problem;
+  }
+  // Names with blanks, dots and odd letters are folder names all the same.
+  Put("[Display]\nSkin=High Contrast 2.0 (%)\n[Sound]\nSoundSet=...soft\n");
+  TGameOptions o;
+  TRandom random(Seed);
+  EXPECT_EQ(LoadOptions(o, Path, random), "");
+  EXPECT_EQ(o.Skin, "High Contrast 2.0 (%)");
+  EXPECT_EQ(o.SoundSet, "...soft");
+}
+
+// The configuration dialog's skin box is typed in: a path there is refused and the skin stays.
+TEST_F(GameOptionsTest, ADialogSkinThatIsAPathIsRefused) {
+  Put("[Display]\nSkin=Default\n");
+  TGameOptions o = Load();
+  TRandom random(Seed);
+  std::string error;
+  EXPECT_FALSE(StoreOptions(o, {true, "Hard", false, 0, 0, "../../.."}, Path, random, error));
+  EXPECT_NE(error.find("../../.."), std::string::npos) << error;
+  EXPECT_EQ(o.Skin, "Default");
+  EXPECT_EQ(TIniFile(Path).ReadString("Display", "Skin", ""), "Default");
+  EXPECT_FALSE(StoreOptions(o, {true, "Hard", false, 0, 0, "/etc"}, "", random, error));
+  EXPECT_EQ(o.Skin, "Default");
 }
 
 } // namespace

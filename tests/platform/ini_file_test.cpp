@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/support.h"
+
 namespace {
 
 class IniFileTest : public testing::Test {
@@ -218,14 +220,19 @@ TEST_F(IniFileTest, UpdateWithARefusedWriteWritesNothing) {
 TEST_F(IniFileTest, FailedReplacementKeepsTheOldFile) {
   const std::string before = "; mine\n[GamePlay]\nPrefill=10\n";
   Put(before);
-  std::filesystem::create_directory(Path + ".tmp");
   TIniFile ini(Path);
-  EXPECT_FALSE(ini.WriteInteger("GamePlay", "Prefill", 30));
-  EXPECT_EQ(ini.LastError(), "Unable to write to " + Path + ": Is a directory");
-  ini.BeginUpdate();
-  EXPECT_TRUE(ini.WriteInteger("GamePlay", "Prefill", 40));
-  EXPECT_FALSE(ini.EndUpdate());
+  {
+    // No new text can be written in full.
+    TFileSizeLimit limit(before.size() - 1);
+    EXPECT_FALSE(ini.WriteInteger("GamePlay", "Prefill", 30));
+    EXPECT_EQ(ini.LastError(), "Unable to write to " + Path + ": File too large");
+    ini.BeginUpdate();
+    EXPECT_TRUE(ini.WriteInteger("GamePlay", "Prefill", 40));
+    EXPECT_FALSE(ini.EndUpdate());
+  }
   EXPECT_EQ(Get(), before);
+  // Nothing of the failed writes is left beside the file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 1);
   EXPECT_EQ(ini.ReadInteger("GamePlay", "Prefill", 0), 10);
 }
 
@@ -246,6 +253,45 @@ TEST_F(IniFileTest, UnreadableFileIsNeverReplaced) {
   EXPECT_EQ(ini.LastError(), "Unable to write to " + Path + ": the file cannot be read");
   ::chmod(Path.c_str(), 0644);
   EXPECT_EQ(Get(), before);
+}
+
+// A configuration file of megabytes is damaged or something else: it is refused with a message naming
+// it, its keys read as their defaults, and a write leaves it as it is.
+TEST_F(IniFileTest, AFileBeyondASaneSizeIsRefusedAndKept) {
+  std::string text = "[Display]\nSkin=HighContrast\n";
+  text.resize(TIniFile::MaxIniBytes + 1, ';');
+  Put(text);
+  TIniFile ini(Path);
+  EXPECT_EQ(ini.ReadString("Display", "Skin", "default"), "default");
+  EXPECT_NE(ini.ReadProblem().find(Path), std::string::npos) << ini.ReadProblem();
+  EXPECT_NE(ini.ReadProblem().find("larger than"), std::string::npos) << ini.ReadProblem();
+  EXPECT_FALSE(ini.WriteString("Display", "Skin", "Default"));
+  EXPECT_EQ(Get(), text);
+  // A file at the limit is still read.
+  text.resize(TIniFile::MaxIniBytes);
+  Put(text);
+  TIniFile atLimit(Path);
+  EXPECT_EQ(atLimit.ReadString("Display", "Skin", "default"), "HighContrast");
+  EXPECT_EQ(atLimit.ReadProblem(), "");
+}
+
+// Reads parse the file once: a file that changes behind the object's back is not read again for every
+// key (a large file took seconds a key); the object's own writes are seen at once.
+TEST_F(IniFileTest, ReadsParseTheFileOnce) {
+  Put("[Display]\nSkin=First\n[Sound]\nSoundSet=Soft\n");
+  TIniFile ini(Path);
+  EXPECT_EQ(ini.ReadString("Display", "Skin", ""), "First");
+  Put("[Display]\nSkin=Second\n");
+  EXPECT_EQ(ini.ReadString("Display", "Skin", ""), "First");
+  EXPECT_EQ(ini.ReadString("Sound", "SoundSet", ""), "Soft");
+  ASSERT_TRUE(ini.WriteString("Display", "Skin", "Third"));
+  EXPECT_EQ(ini.ReadString("Display", "Skin", ""), "Third");
+  EXPECT_EQ(ini.ReadString("Sound", "SoundSet", "none"), "none");
+  ini.BeginUpdate();
+  ini.WriteString("Sound", "SoundSet", "Loud");
+  EXPECT_EQ(ini.ReadString("Sound", "SoundSet", ""), "Loud");
+  EXPECT_TRUE(ini.EndUpdate());
+  EXPECT_EQ(TIniFile(Path).ReadString("Sound", "SoundSet", ""), "Loud");
 }
 
 } // namespace

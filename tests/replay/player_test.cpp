@@ -3,6 +3,7 @@
 // point's exit statuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -103,10 +104,13 @@ TEST(ReplayPlayer, AgreesInAFolderWhoseSkinsAndMusicDiffer) {
 
 TEST(ReplayPlayer, AChangedInputEndsElsewhere) {
   TRecorded rec = Record({false, true, 2, 20, 1}, 11, 0);
-  for (TReplayEvent& e : rec.Replay.Events)
-    if (e.Kind == TReplayEventKind::Tick && e.States.Left) {
+  TReplayEvents& events = rec.Replay.Events;
+  for (size_t i = 0; i < events.size(); ++i)
+    if (events[i].Kind == TReplayEventKind::Tick && events[i].States.Left) {
+      TReplayEvent e = events[i];
       e.States.Left = false;
       e.States.Right = true;
+      events.set(i, e);
       break;
     }
   TReplayResult played;
@@ -218,6 +222,68 @@ TEST(ReplayPlayer, VerifyRefusesAFileFarTooLargeBeforeReadingIt) {
 TEST(ReplayPlayer, VerifyRefusesADeviceThatNeverEnds) {
   const std::string folder = MakeTempFolder();
   EXPECT_EQ(VerifyReplayFile("/dev/zero", folder), 2);
+  RemoveTree(folder);
+}
+
+// Ticks of the largest lag at the idle screen after the game: nothing is drawn for them (each painted the
+// idle screen before, about 3 ms a tick), so they cost no more than the short ticks of the game itself.
+TEST(ReplayPlayer, TicksOfTheLargestLagAreCheckedQuickly) {
+  const TRecorded rec = Record({false, false, 1, 0, 0}, 3, 0);
+  const std::string folder = MakeTempFolder();
+  TReplay stalled = rec.Replay;
+  TReplayEvent tick;
+  tick.Value = 1000000;
+  const size_t gameEvents = stalled.Events.size();
+  // The largest number of them that still reads: 31 days of game time in all.
+  for (int i = 0; i < 500; ++i) stalled.Events.push_back(tick);
+  TReplayResult played;
+  std::string error;
+  const auto timed = [&](const TReplay& r) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(PlayReplayHeadless(r, folder, played, error)) << error;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  const double game = timed(rec.Replay);
+  const double withStalls = timed(stalled);
+  EXPECT_EQ(played, rec.Replay.Result);
+  // Per tick, the stalled ones may cost at most ten times a tick of the game.
+  const double perGameTick = game / static_cast<double>(gameEvents);
+  EXPECT_LT((withStalls - game) / 500, 10 * perGameTick + 0.0002)
+      << "game " << game << " s for " << gameEvents << " events; 500 stalled ticks " << withStalls - game << " s";
+  RemoveTree(folder);
+}
+
+// A check that runs past its time (the spare time and the game's own) is stopped and says so, wherever
+// the game stands.
+TEST(ReplayPlayer, ACheckPastItsTimeIsStoppedAndSaysSo) {
+  const TRecorded rec = Record({false, false, 1, 0, 0}, 3, 0);
+  const std::string folder = MakeTempFolder();
+  TReplayResult played;
+  std::string error;
+  const auto noTime = -std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::hours(24));
+  EXPECT_FALSE(PlayReplayHeadless(rec.Replay, folder, played, error, noTime));
+  EXPECT_NE(error.find("longer than the game"), std::string::npos) << error;
+  EXPECT_TRUE(PlayReplayHeadless(rec.Replay, folder, played, error)) << error;
+  RemoveTree(folder);
+}
+
+// Generators that cannot run and names that are paths never reach the game: --verify-replay says which
+// line is wrong and ends at once.
+TEST(ReplayPlayer, VerifyRefusesCraftedFilesWithTheirLine) {
+  const TRecorded rec = Record({false, false, 1, 0, 0}, 3, 0);
+  const std::string folder = MakeTempFolder();
+  std::string text = FormatReplay(rec.Replay);
+  const size_t at = text.find("\nrandom ") + 8;
+  std::string zeros;
+  for (int i = 0; i < 624; ++i) zeros += "0 ";
+  text.replace(at, text.find('\n', at) - at, zeros + "624");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(folder + "zeros.gfreplay", text, error)) << error;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(VerifyReplayFile(folder + "zeros.gfreplay", folder), 2);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("zeros.gfreplay"), std::string::npos) << said;
+  EXPECT_NE(said.find("line "), std::string::npos) << said;
   RemoveTree(folder);
 }
 

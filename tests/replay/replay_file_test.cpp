@@ -2,9 +2,15 @@
 // refused with a message saying where, never half-read.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include "platform/frame_timer.h"
 #include "replay/replay.h"
 #include "support/headless_driver.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -175,7 +181,12 @@ TEST(ReplayFile, EveryLagTheFrameTimerGivesReadsBack) {
     TReplayEvent tick;
     tick.Value = lag;
     tick.States.Down = true;
-    r.Events.insert(r.Events.begin() + 1, tick);
+    const TReplayEvents recorded = r.Events;
+    r.Events.clear();
+    for (size_t i = 0; i < recorded.size(); ++i) {
+      if (i == 1) r.Events.push_back(tick);
+      r.Events.push_back(recorded[i]);
+    }
     TReplay back;
     std::string error;
     ASSERT_TRUE(ParseReplay(FormatReplay(r), back, error)) << error;
@@ -196,6 +207,116 @@ TEST(ReplayFile, MessageNamesTheLineThatIsWrong) {
   ASSERT_FALSE(ParseReplay(text, r, error));
   EXPECT_NE(error.find("line " + std::to_string(line + 1) + ":"), std::string::npos) << error;
   EXPECT_NE(error.find("4Q"), std::string::npos) << error;
+}
+
+// Files made to hurt the program: each is refused while it is read, with the line and what is wrong,
+// before it can hang the generator, wrap the score, take a path outside the program's folders or keep a
+// check busy for hours.
+TEST(ReplayFile, CraftedFilesAreRefusedNamingTheLineAndTheFault) {
+  const std::string good = FormatReplay(RecordedGame());
+  std::string zeros;
+  for (int i = 0; i < 624; ++i) zeros += "0 ";
+  std::string lowBitsOnly = "2147483647 ";
+  for (int i = 1; i < 624; ++i) lowBitsOnly += "0 ";
+  const size_t randomAt = good.find("\nrandom ") + 8;
+  const std::string random = good.substr(randomAt, good.find('\n', randomAt) - randomAt);
+  const std::string positionFar = random.substr(0, random.rfind(' ')) + " 4000000000";
+  const auto headerLine = [&](const std::string& line) { return Replace(good, "\nrandom ", "\n" + line + "\nrandom "); };
+  std::string monthOfTicks;
+  // 536 ticks of the largest lag: a little over 31 days.
+  for (int i = 0; i < 536; ++i) monthOfTicks += "1000000\n";
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    const char* Says;
+  };
+  const TCase cases[] = {
+      {"generator all zeros", ReplaceLine(good, "random ", "random " + zeros + "624"), "all zeros"},
+      {"generator zero but for bits it never uses", ReplaceLine(good, "random ", "random " + lowBitsOnly + "624"), "all zeros"},
+      {"generator position past its state", ReplaceLine(good, "random ", "random " + positionFar), "position"},
+      {"bonus worth a billion", headerLine("bonus 1000000000 1000000 X"), "bonus"},
+      {"bonus counted a million times", headerLine("bonus 500 1000000 X"), "bonus"},
+      {"chain beyond any well", ReplaceLine(good, "carry ", "carry 0 100000 0 0 0 0"), "carry"},
+      {"skin climbing out", ReplaceLine(good, "option.Skin ", "option.Skin ../../.."), "not a folder name"},
+      {"skin of the folder above", ReplaceLine(good, "option.Skin ", "option.Skin .."), "not a folder name"},
+      {"skin cut by a NUL", ReplaceLine(good, "option.Skin ", "option.Skin Default%00/../../x"), "not a folder name"},
+      {"sound set climbing out", ReplaceLine(good, "option.SoundSet ", "option.SoundSet ../../tmp"), "not a folder name"},
+      {"dialog bringing a path as skin", Replace(good, "\nend\n", "\no1 1 0 0 0 Easy ../../../etc\nend\n"), "not a folder name"},
+      {"a month and more of ticks", Replace(good, "\nend\n", "\n" + monthOfTicks + "end\n"), "31 days"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TReplay r;
+    std::string error;
+    EXPECT_FALSE(ParseReplay(c.Text, r, error));
+    EXPECT_NE(error.find("line "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+  }
+  TReplay r;
+  std::string error;
+  EXPECT_TRUE(ParseReplay(good, r, error)) << error;
+}
+
+// Heap bytes in use, from the sanitizer's allocator when it is there.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// Twenty million ticks fit in a file under the size limit: held as they are read, they must cost a few
+// bytes each, not the size of a full event (which took 5 GB).
+TEST(ReplayFile, EventsCostAFewBytesEach) {
+  std::string text = FormatReplay(RecordedGame());
+  const size_t ticks = 1000000;
+  std::string many;
+  many.reserve(ticks * 2);
+  for (size_t i = 0; i < ticks; ++i) many += "1\n";
+  text.insert(text.rfind("end\n"), many);
+  const size_t before = HeapInUse();
+  TReplay r;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(text, r, error)) << error;
+  const size_t used = HeapInUse() - before;
+  EXPECT_GT(r.Events.size(), ticks);
+  EXPECT_LT(used, ticks * 6) << used / ticks << " bytes an event";
+  // Read back from the compact form, each tick is still what the file said.
+  EXPECT_EQ(r.Events[r.Events.size() - 1].Value, 1);
+  EXPECT_EQ(r.Events[r.Events.size() - 1].Kind, TReplayEventKind::Tick);
+}
+
+// Events that do not fit the packed form (a dialog's choices, a geometry, a value beyond its bits) are
+// kept whole, and an event read back stays as it was while later ones are looked at.
+TEST(ReplayFile, PackedEventsReadBackAsTheyWere) {
+  TReplayEvents events;
+  TReplayEvent big;
+  big.Value = 1 << 30;
+  big.States = {true, true, false, true};
+  TReplayEvent box;
+  box.Kind = TReplayEventKind::Options;
+  box.Value = 1;
+  box.Choices = {false, true, 3, 4, "Hard", "High Contrast"};
+  TReplayEvent key;
+  key.Kind = TReplayEventKind::KeyUp;
+  key.Value = 65535;
+  key.States.Left = true;
+  TReplayEvent negative;
+  negative.Kind = TReplayEventKind::Confirm;
+  negative.Value = -3;
+  for (const TReplayEvent& e : {big, box, key, negative}) events.push_back(e);
+  const TReplayEvent& first = events[0];
+  for (size_t i = 0; i < 3 * TReplayEvents::RecentEvents / 4; ++i) (void)events[i % 4];
+  EXPECT_EQ(first.Value, 1 << 30);
+  EXPECT_TRUE(first.States.Up && first.States.Down && !first.States.Left && first.States.Right);
+  EXPECT_EQ(events[1].Choices, box.Choices);
+  EXPECT_EQ(events[2].Value, 65535);
+  EXPECT_TRUE(events[2].States.Left);
+  EXPECT_EQ(events[3].Value, -3);
+  EXPECT_EQ(events.WholeCount(), 3u);
+  events.set(2, negative);
+  EXPECT_EQ(events[2].Value, -3);
 }
 
 } // namespace

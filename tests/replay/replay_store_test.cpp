@@ -83,12 +83,47 @@ TEST(ReplayStore, SavingPrunesTheFolderAndFindsTheLatest) {
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.path().extension() == ".gfreplay";
   EXPECT_EQ(files, 21);  // the twenty newest and the best, day 1
-  EXPECT_TRUE(FileExists(folder + "2026-02-01_09-00-00_medium_100000.gfreplay"));
-  EXPECT_FALSE(FileExists(folder + "2026-02-02_09-00-00_medium_2.gfreplay"));
-  EXPECT_FALSE(FileExists(folder + "2026-02-03_09-00-00_medium_3.gfreplay"));
-  EXPECT_TRUE(FileExists(folder + "2026-02-04_09-00-00_medium_4.gfreplay"));
+  EXPECT_TRUE(FileExists(folder + "000001_2026-02-01_09-00-00_medium_100000.gfreplay"));
+  EXPECT_FALSE(FileExists(folder + "000002_2026-02-02_09-00-00_medium_2.gfreplay"));
+  EXPECT_FALSE(FileExists(folder + "000003_2026-02-03_09-00-00_medium_3.gfreplay"));
+  EXPECT_TRUE(FileExists(folder + "000004_2026-02-04_09-00-00_medium_4.gfreplay"));
   EXPECT_EQ(LatestReplay(folder), second);
   RemoveTree(folder.substr(0, folder.size() - 8));
+}
+
+// The clock goes back (a time zone, a wrong clock set right): games saved after it still count as the
+// newest. They are kept, and the latest is the last one saved.
+TEST(ReplayStore, TheNewestStayWhenTheClockGoesBack) {
+  const std::string base = MakeTempFolder(), folder = base + "replays/";
+  TReplay r;
+  r.Difficulty = 2;
+  std::string path, error;
+  std::vector<std::string> saved;
+  for (int i = 0; i < 30; ++i) {
+    char date[40];
+    // Ten games in December, then the clock stands a year earlier and runs on from there.
+    std::snprintf(date, sizeof date, "%04d-%02d-01 09:00:00", i < 10 ? 2026 : 2025, i < 10 ? 12 : 1 + (i - 10) % 12);
+    r.Date = date;
+    r.Result.Score = i == 0 ? 100000 : i;
+    ASSERT_TRUE(SaveReplay(folder, r, path, error)) << error;
+    saved.push_back(path);
+    EXPECT_TRUE(FileExists(path)) << "saved and dropped at once: " << path;
+    EXPECT_EQ(LatestReplay(folder), path);
+  }
+  for (int i = 10; i < 30; ++i) EXPECT_TRUE(FileExists(saved[static_cast<size_t>(i)])) << i;
+  EXPECT_TRUE(FileExists(saved[0]));  // the best
+  for (int i = 1; i < 10; ++i) EXPECT_FALSE(FileExists(saved[static_cast<size_t>(i)])) << i;
+  RemoveTree(base);
+}
+
+// Files named before there were numbers count as older than any numbered one, in their dates' order.
+TEST(ReplayStore, UnnumberedFilesAreOlderThanNumberedOnes) {
+  std::vector<std::string> names;
+  for (int day = 1; day <= 21; ++day) names.push_back(Name(day, "easy", 10));
+  names.push_back("000001_2025-01-01_10-00-00_easy_10.gfreplay");
+  const std::vector<std::string> drop = ReplaysToDrop(names);
+  EXPECT_EQ(drop.size(), 1u);
+  EXPECT_TRUE(Contains(drop, Name(2, "easy", 10)));  // day 1 is the best (the first of equal scores)
 }
 
 } // namespace

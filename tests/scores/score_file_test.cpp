@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/support.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -238,15 +241,67 @@ TEST_F(ScoreFileTest, SaveIntoAFolderThatCannotBeWrittenReportsTheFile) {
 }
 
 TEST_F(ScoreFileTest, FailedSaveKeepsTheOldFile) {
-  // The save writes beside the file first; a folder squatting on that name makes it fail half way,
-  // after the new text was built, which is where an in-place write would already have truncated.
+  // The save writes beside the file first; a limit on the size of the files this process may write makes
+  // it fail half way, after the new text was built, which is where an in-place write would already have
+  // truncated.
   Spill(Folder / "scores.dat", ValidFile);
-  fs::create_directories(Folder / "scores.dat.tmp" / "busy");
+  TScoreList list{Entry(2, "NEW", 1, 1, 1)};
+  std::string error;
+  bool saved = true;
+  {
+    TFileSizeLimit limit(20);
+    saved = TScoreFile(PathOf("scores.dat")).SaveScores(list, error);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find(PathOf("scores.dat")), std::string::npos) << error;
+  EXPECT_EQ(Slurp(Folder / "scores.dat"), ValidFile);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Folder)) ++entries;
+  EXPECT_EQ(entries, 2) << "the temporary file was left";  // the file and its lock
+}
+
+// Two copies of the program in one folder, each with the table it read at its start: A enters AAA, B
+// enters BBB, A quits, B quits. Every save merges with what is on disk, so no name is lost, and each
+// copy's table takes in the other's entries.
+TEST_F(ScoreFileTest, TwoCopiesInOneFolderKeepEachOthersEntries) {
+  Spill(Folder / "scores.dat", ValidFile);
+  const TScoreFile file(PathOf("scores.dat"));
+  TScoreList a, b;
+  ASSERT_TRUE(file.LoadScores(a));
+  ASSERT_TRUE(file.LoadScores(b));
+  std::string error;
+  InsertScore(a, Entry(2, "AAA", 700, 20, 10));
+  TScoreList saved = a;
+  ASSERT_TRUE(file.SaveScores(saved, error)) << error;
+  InsertScore(b, Entry(1, "BBB", 60, 3, 5));
+  saved = b;
+  ASSERT_TRUE(file.SaveScores(saved, error)) << error;
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), Entry(2, "AAA", 700, 20, 10)), 1);
+  saved = a;  // A quits
+  ASSERT_TRUE(file.SaveScores(saved, error)) << error;
+  saved = b;  // B quits
+  ASSERT_TRUE(file.SaveScores(saved, error)) << error;
+  TScoreList onDisk;
+  ASSERT_TRUE(file.LoadScores(onDisk));
+  EXPECT_EQ(std::count(onDisk.begin(), onDisk.end(), Entry(2, "AAA", 700, 20, 10)), 1);
+  EXPECT_EQ(std::count(onDisk.begin(), onDisk.end(), Entry(1, "BBB", 60, 3, 5)), 1);
+  EXPECT_EQ(onDisk.size(), 7u);
+  // Ranked as one table: AAA below the nameless 900 of its level.
+  EXPECT_EQ(onDisk[3], Entry(2, "AAA", 700, 20, 10));
+  // The file's own entries are all still there.
+  TScoreList original;
+  ParseScores(ValidFile, original);
+  for (const TScore& s : original) EXPECT_EQ(std::count(onDisk.begin(), onDisk.end(), s), 1) << s.Name;
+}
+
+// A file that cannot be read when the table is saved (a pipe in its place, say) is left as it is.
+TEST_F(ScoreFileTest, SaveLeavesAFileItCannotReadAlone) {
+  fs::create_directories(Folder / "scores.dat" / "inside");
   TScoreList list{Entry(2, "NEW", 1, 1, 1)};
   std::string error;
   EXPECT_FALSE(TScoreFile(PathOf("scores.dat")).SaveScores(list, error));
   EXPECT_NE(error.find(PathOf("scores.dat")), std::string::npos) << error;
-  EXPECT_EQ(Slurp(Folder / "scores.dat"), ValidFile);
+  EXPECT_TRUE(fs::is_directory(Folder / "scores.dat" / "inside"));
 }
 
 } // namespace

@@ -75,6 +75,22 @@ TEST_F(LoadSkin, SkinNameAndFoldersMatchWithoutRegardToCase) {
   EXPECT_EQ(t.Game->Image("background").Picture.Width(), 2);
 }
 
+// A skin outside Skins/ is never loaded: a name that climbs out of the folder is refused before any
+// file is opened, even when the folder it names holds a whole skin.
+TEST_F(LoadSkin, ANameThatIsAPathIsRefused) {
+  WriteBmp(t.Folder + "Outside/background.bmp", 7, 7, MakeColor(0, 200, 0));
+  for (const std::string name : {"../Outside", "Test/../../Outside", ".."}) {
+    SCOPED_TRACE(name);
+    try {
+      t.Game->LoadSkin(name);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("not a folder name"), std::string::npos) << e.what();
+    }
+    EXPECT_NE(t.Game->Image("background").Picture.Width(), 7);
+  }
+}
+
 TEST_F(LoadSkin, TransparencyNoneKeepsTheColourAndMakesBlocksOpaque) {
   EXPECT_EQ(Load("TransparentColor=none\r\n"), "");
   EXPECT_FALSE(t.Game->SkinTransparent);

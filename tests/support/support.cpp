@@ -1,4 +1,7 @@
 // Test doubles and the TTestGame harness.
+#include <sys/resource.h>
+
+#include <csignal>
 #include "support/support.h"
 
 #include <cstdlib>
@@ -32,6 +35,23 @@ std::string MakeTempFolder() {
   buf.push_back('\0');
   char* p = ::mkdtemp(buf.data());
   return p ? std::string(p) + "/" : std::string();
+}
+
+TFileSizeLimit::TFileSizeLimit(unsigned long bytes) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  OldLimit = limit.rlim_cur;
+  OldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = OldLimit;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, OldSignal);
 }
 
 std::string MakeSkinnedFolder() {

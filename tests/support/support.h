@@ -147,6 +147,20 @@ struct TTestGame {
 
 // A fresh empty temporary folder ending with '/'; removed by RemoveTree.
 std::string MakeTempFolder();
+
+// While it lives, no file this process writes may grow beyond bytes (a write past it fails with "File too
+// large"): a write that fails half way, whoever runs the test.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(unsigned long bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  unsigned long OldLimit = 0;
+  void (*OldSignal)(int) = nullptr;
+};
 // A fresh temporary folder with the game's own skins, so start-up finds its pictures.
 std::string MakeSkinnedFolder();
 void RemoveTree(const std::string& folder);

@@ -1,0 +1,170 @@
+// The files the program reads and writes: only regular files are read, and never waited on; a write goes
+// through a temporary file of a fresh name, so nothing planted beside the file is written through; paths
+// are taken as given.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "platform/wave_list.h"
+#include "scores/score_file.h"
+#include "support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs read and gives its message, or "hung" when it had not come back after three seconds; a reader
+// blocked on the pipe is then let go by a writer that opens and closes it, so the test ends either way.
+std::string RunWithin(const std::string& pipe, const std::function<std::string()>& read) {
+  auto done = std::async(std::launch::async, read);
+  if (done.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return done.get();
+  for (int i = 0; i < 100 && done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i) {
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  done.get();
+  return "hung";
+}
+
+// A pipe, or a link to a device, where the program expects one of its files: each reader refuses it at
+// once and says which file and why.
+TEST(FilesInPlace, PipesAndDevicesAreRefusedWithoutWaiting) {
+  const std::string folder = MakeTempFolder();
+  const std::string pipe = folder + "waiting";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", folder + "device");
+  struct TReader {
+    const char* Name;
+    std::function<std::string(const std::string&)> Read;  // empty when the file was read
+  };
+  const TReader readers[] = {
+      {"whole file",
+       [](const std::string& path) {
+         std::string text, error;
+         return ReadWholeFile(path, text, error) ? std::string() : error;
+       }},
+      {"configuration file",
+       [](const std::string& path) {
+         TIniFile ini(path);
+         EXPECT_EQ(ini.ReadString("Display", "Skin", "def"), "def");
+         return ini.ReadProblem();
+       }},
+      {"score file",
+       [](const std::string& path) {
+         TScoreList list;
+         std::string problem;
+         TScoreFile(path).LoadScores(list, problem);
+         return problem;
+       }},
+      {"sound effect",
+       [](const std::string& path) {
+         TWaveList list;
+         std::string error;
+         return list.LoadFromFile(list.Add("blast"), path, error) ? std::string() : error;
+       }},
+      {"music loop",
+       [](const std::string& path) {
+         TWaveList list;
+         std::string error;
+         return list.LoadFromFile(list.Add("loop0", true), path, error) ? std::string() : error;
+       }},
+  };
+  for (const std::string& path : {pipe, folder + "device"})
+    for (const TReader& r : readers) {
+      SCOPED_TRACE(path + ", " + r.Name);
+      const std::string said = RunWithin(pipe, [&] { return r.Read(path); });
+      EXPECT_NE(said, "hung");
+      EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+    }
+  RemoveTree(folder);
+}
+
+// A link planted at the name a writer once used for its temporary file: the write neither goes through
+// it nor turns the file into a link.
+TEST(FilesInPlace, WritersNeverFollowAPlantedTemporaryLink) {
+  struct TWriter {
+    const char* Name;
+    const char* File;
+    std::function<bool(const std::string&)> Write;
+  };
+  const TWriter writers[] = {
+      {"atomic write", "data.txt",
+       [](const std::string& path) {
+         std::string error;
+         return WriteFileAtomic(path, "new text", error);
+       }},
+      {"configuration file", "glintfall.ini",
+       [](const std::string& path) { return TIniFile(path).WriteString("Display", "Skin", "Default"); }},
+      {"score file", "scores.dat",
+       [](const std::string& path) {
+         TScoreList list{{"AAA", 100, 1, 0, 2}};
+         std::string error;
+         return TScoreFile(path).SaveScores(list, error);
+       }},
+  };
+  for (const TWriter& w : writers) {
+    SCOPED_TRACE(w.Name);
+    const std::string folder = MakeTempFolder();
+    const std::string victim = folder + "elsewhere.txt";
+    std::ofstream(victim) << "not yours";
+    const std::string target = folder + w.File;
+    fs::create_symlink(victim, target + ".tmp");
+    EXPECT_TRUE(w.Write(target));
+    EXPECT_EQ(Slurp(victim), "not yours");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_TRUE(fs::is_symlink(target + ".tmp"));
+    // Nothing of the write is left beside the file.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 3 + (std::string(w.File) == "scores.dat" ? 1 : 0));  // with the score file's lock
+    RemoveTree(folder);
+  }
+}
+
+// A backslash is part of a name: a path is never read as another one.
+TEST(FilesInPlace, ABackslashIsPartOfTheName) {
+  const std::string folder = MakeTempFolder();
+  fs::create_directories(folder + "a");
+  std::ofstream(folder + "a/b.gfreplay") << "other";
+  fs::create_directories(folder + "x\\y");
+  std::ofstream(folder + "x\\y/f.ini") << "mine";
+  std::string text, error;
+  EXPECT_FALSE(ReadWholeFile(folder + "a\\b.gfreplay", text, error));
+  EXPECT_FALSE(FileExists(folder + "a\\b.gfreplay"));
+  EXPECT_FALSE(PathTaken(folder + "a\\b.gfreplay"));
+  ASSERT_TRUE(ReadWholeFile(folder + "x\\y/f.ini", text, error)) << error;
+  EXPECT_EQ(text, "mine");
+  EXPECT_TRUE(FolderExists(folder + "x\\y"));
+  EXPECT_EQ(ResolvePath(folder + "X\\Y/F.INI"), folder + "x\\y/f.ini");
+  RemoveTree(folder);
+}
+
+// A limit on the bytes read: a file beyond it is refused, one at it is read.
+TEST(FilesInPlace, AReadWithALimitRefusesALargerFile) {
+  const std::string folder = MakeTempFolder();
+  std::ofstream(folder + "ten") << "0123456789";
+  std::string text, error;
+  EXPECT_FALSE(ReadWholeFile(folder + "ten", text, error, 9));
+  EXPECT_NE(error.find("larger than 9 bytes"), std::string::npos) << error;
+  ASSERT_TRUE(ReadWholeFile(folder + "ten", text, error, 10)) << error;
+  EXPECT_EQ(text, "0123456789");
+  RemoveTree(folder);
+}
+
+} // namespace
