@@ -90,6 +90,8 @@ public:
   int32_t ColorsPercent() const;
   // Well centre x, the anchor of centred messages: Left + (Right - Left) div 2.
   int WellCenterX() const;
+  // How many cells of a name the score table's row shows in the current skin: the name box's limit.
+  int NameCells();
 
   // ---- start-up, display and shutdown (app/startup.cpp) ----
   std::string AppFolder;

@@ -63,6 +63,7 @@ TSdlApp::TSdlApp(const std::string& appFolder, TPresentation presentation, const
   Game = std::make_unique<TGame>(
       TPlatform{Display, RecordedDialogs, Sound, Input, Clock, folder, user, options.FullScreen});
   Recorder.OnGameEnd = [this](TReplay& replay) { SaveRecording(replay); };
+  Dialogs.AnswerCells = [this] { return Game->NameCells(); };
 }
 
 void TSdlApp::SaveRecording(TReplay& replay) {
