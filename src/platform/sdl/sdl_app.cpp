@@ -89,6 +89,7 @@ int TSdlApp::Run() {
 }
 
 void TSdlApp::Start() {
+  Display.SetZoomFile(Game->ConfigFileName());
   Guarded([this] { Game->FormCreate(); });
   Guarded([this] { Game->ShowForm(); });
 }
@@ -229,6 +230,8 @@ void TSdlApp::DispatchKey(const SDL_Event& event) {
       if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyPress(*Game, typed); });
       return;
     }
+    // The window's zoom, on + and - that no command took.
+    if (const int step = ZoomStepFromSdl(event.key.keysym.sym)) return static_cast<void>(Display.StepZoom(step));
     const char control = ControlCharFromSdl(event.key.keysym.sym);
     if (control && !event.key.repeat) Guarded([this, control] { Recorder.KeyPress(*Game, control); });
     return;
