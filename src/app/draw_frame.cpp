@@ -192,9 +192,9 @@ void TGame::DrawFrame() {
     const int top = WellRect.Top + RoundEven((WellRect.Bottom - WellRect.Top - h) / 2.0);
     p.DrawAdd(s, {left, top, left + w, top + h}, 0, 128);
   }
-  if (GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving ||
-      GameState == TGameState::GameOver || GameState == TGameState::Aborted)
-    DrawHud();
+  const bool inPlay = GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving ||
+                      GameState == TGameState::GameOver || GameState == TGameState::Aborted;
+  if (inPlay) DrawHud();
   if (GameState == TGameState::Tally) {
     const TPictureItem& font = Image("texton");
     DrawTextAligned(s, s.Width() / 2, s.Height() / 2 - CharHeight(font), AlignCenter, font,
@@ -204,4 +204,7 @@ void TGame::DrawFrame() {
     DXSpriteEngine.Draw();
     DrawSaves();
   }
+  // Only the game itself is marked: the idle screen and the tally have their own texts where the marks
+  // would go.
+  if (Watching && inPlay) DrawReplayMarks(*this, s, *Watching);
 }

@@ -88,6 +88,7 @@ void TSdlApp::Watch(const TReplay& replay) {
       }
       any = SDL_PollEvent(&event);
     }
+    Guarded([&] { game.ShowWatchState({paused, speed}); });
     const uint64_t now = Clock.NowMs();
     if (!paused) budget += (now - last) * static_cast<uint64_t>(speed);
     last = now;
