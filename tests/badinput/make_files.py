@@ -51,11 +51,11 @@ def main():
         "one_bit.bmp": one_bit(20, 20),
         "seven_bit.bmp": bmp(20, 20, 7, b"\x55" * 80),
         "bitfields32_no_masks.bmp": bmp(4, 4, 32, b"\x80" * 64, compression=3, masks=b"\0" * 12, header_size=52),
-        # Colour masks: one run of bits each is read whatever the layout (10-10-10 here, which SDL refused);
-        # a mask with a hole, one past a 16-bit pixel and a file cut inside its masks are refused.
+        # Colour masks: one run of bits each is read whatever the layout (10-10-10 here, which SDL refuses
+        # with "Unknown pixel format"); a mask with a hole, one past a 16-bit pixel and a file cut inside
+        # its masks are refused.
         "bitfields32_10_10_10.bmp": bmp(4, 4, 32, struct.pack("<I", (1023 << 20) | (512 << 10) | 1) * 16,
-                                        compression=6, masks=struct.pack("<IIII", 0x3FF00000, 0xFFC00, 0x3FF,
-                                                                         0xC0000000)),
+                                        compression=3, masks=struct.pack("<III", 0x3FF00000, 0xFFC00, 0x3FF)),
         "bitfields32_mask_with_hole.bmp": bmp(4, 4, 32, b"\x80" * 64, compression=3,
                                               masks=struct.pack("<III", 0x00FF00FF, 0xFF00, 0xFF000000)),
         "bitfields16_mask_past_16_bits.bmp": bmp(4, 4, 16, b"\x80" * 32, compression=3,

@@ -400,7 +400,9 @@ struct TBitfieldCase {
 // Each expected value is the channel's value scaled to 0-255 and rounded: v * 255 / max.
 std::vector<TBitfieldCase> BitfieldCases() {
   return {
-      // 10-10-10 with two bits of alpha, which SDL refused ("Unknown pixel format").
+      // 10-10-10 without alpha, 3-4-6 and 6-5-5 below are what SDL refuses ("Unknown pixel format").
+      {"32-bit 10-10-10", BitfieldBmp(1, {{(1023u << 20) | (512u << 10) | 1u}}, 32, {0x3FF00000, 0x000FFC00, 0x000003FF}),
+       1, {MakeColor(255, 128, 0)}},
       {"32-bit 10-10-10-2",
        BitfieldBmp(2, {{0xC0000000u | (1023u << 20) | (512u << 10) | 1u, (100u << 20) | 1022u}}, 32,
                    {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, 6),
