@@ -224,7 +224,7 @@ TEST(CommandLineHelp, ListsEveryOptionWithItsHelpTheKeysAndTheFiles) {
     if (row.Short) EXPECT_NE(help.find(std::string("-") + row.Short + ", --" + row.Name), std::string::npos);
   }
   for (const char* word :
-       {"F10", "Space", "Esc", "glintfall.ini", "scores.dat", ".local/share/glintfall/Glintfall/", "replays/"})
+       {"F10", "+, - (main keyboard or keypad)", "[Window] Zoom=", "Space", "Esc", "glintfall.ini", "scores.dat", ".local/share/glintfall/Glintfall/", "replays/"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -206,9 +206,9 @@ void TGame::DrawFrame() {
     const int top = WellRect.Top + RoundEven((WellRect.Bottom - WellRect.Top - h) / 2.0);
     p.DrawAdd(s, {left, top, left + w, top + h}, 0, 128);
   }
-  if (GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving ||
-      GameState == TGameState::GameOver || GameState == TGameState::Aborted)
-    DrawHud();
+  const bool inPlay = GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving ||
+                      GameState == TGameState::GameOver || GameState == TGameState::Aborted;
+  if (inPlay) DrawHud();
   if (GameState == TGameState::Tally) {
     const TPictureItem& font = Image("texton");
     DrawTextAligned(s, s.Width() / 2, s.Height() / 2 - CharHeight(font), AlignCenter, font,
@@ -220,21 +220,7 @@ void TGame::DrawFrame() {
     DXSpriteEngine.Draw();
     DrawSaves();
   }
-}
-
-void TGame::DrawDemoMark(TSurface& s) {
-  // In the column right of the well, clear of the falling piece and of the boxes on the left; in a
-  // panel of its own so that no skin's picture hides it.
-  const TPictureItem& big = Image("textbig");
-  const TPictureItem& small = Image("texton");
-  const std::string word = "DEMO";
-  const int left = WellRect.Right, width = s.Width() - WellRect.Right;
-  const TPictureItem& font = CharWidth(big) * static_cast<int>(word.size()) + 8 <= width ? big : small;
-  const int w = CharWidth(font) * static_cast<int>(word.size()) + 8, h = CharHeight(font) + 8;
-  const int x = left + (width - w) / 2, y = WellRect.Top + 12;
-  s.FillRect({x - 2, y - 2, x + w + 2, y + h + 2}, 0xFFFFFF);
-  s.FillRect({x, y, x + w, y + h}, 0xB00000);
-  DrawText(s, x + 4, y + 4, font, word);
-  DrawTextAligned(s, left + width / 2, y + h + 8, AlignCenter, small, "Any key");
-  DrawTextAligned(s, left + width / 2, y + h + 8 + CharHeight(small), AlignCenter, small, "to stop");
+  // Only the game itself is marked: the idle screen and the tally have their own texts where the marks
+  // would go.
+  if (Watching && inPlay) DrawReplayMarks(*this, s, *Watching);
 }

@@ -9,6 +9,7 @@
 #include "effects/message_sprites.h"
 #include "platform/numbers.h"
 #include "rules/target_shape.h"
+#include "scores/score_table.h"
 
 int TGame::WellCenterX() const { return WellRect.Left + (WellRect.Right - WellRect.Left) / 2; }
 
@@ -68,6 +69,8 @@ void TGame::DXTimerDeactivate() {
   } catch (...) {
   }
 }
+
+int TGame::NameCells() { return ScoreTableNameChars(SurfaceWidth, Image("texton")); }
 
 void TGame::AskPendingName() {
   SetTimerEnabled(false);

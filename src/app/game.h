@@ -11,6 +11,7 @@
 
 #include "app/game_port.h"
 #include "app/game_start.h"
+#include "app/replay_marks.h"
 #include "config/game_options.h"
 #include "controls/command_table.h"
 #include "platform/frame_timer.h"
@@ -97,6 +98,12 @@ public:
   int32_t ColorsPercent() const;
   // Well centre x, the anchor of centred messages: Left + (Right - Left) div 2.
   int WellCenterX() const;
+  // A replay being watched: its marks are drawn over every frame (see replay_marks.h). A change is
+  // shown at once, since a paused replay draws no frames of its own.
+  std::optional<TWatchState> Watching;
+  void ShowWatchState(const TWatchState& state);
+  // How many cells of a name the score table's row shows in the current skin: the name box's limit.
+  int NameCells();
 
   // ---- start-up, display and shutdown (app/startup.cpp) ----
   std::string AppFolder;

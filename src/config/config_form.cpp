@@ -2,6 +2,10 @@
 // controls from the options, and storing the choices on OK.
 #include "config/config_form.h"
 
+#include <strings.h>
+
+#include <algorithm>
+
 #include "platform/files.h"
 
 TConfigForm::TConfigForm(std::string configPath, TRandom& random, std::string appFolder)
@@ -111,13 +115,14 @@ void TConfigForm::FillSkinList(const std::string& skin) {
   cmbSkin.Clear();
   for (const TFolderEntry& entry : ListFolder(AppFolder + "Skins", "*"))
     if (entry.IsFolder) cmbSkin.Items.push_back(entry.Name);
-  // Only the exact spelling selects: a skin configured as "default" leaves the list unselected even
-  // though the folder "Default" is the one it loads.
-  for (size_t i = 0; i < cmbSkin.Items.size(); ++i)
-    if (cmbSkin.Items[i] == skin) {
-      cmbSkin.SetItemIndex(static_cast<int>(i));
-      break;
-    }
+  // Skin folders are found without regard to case ("Skin=default" loads "Default"), so the list selects
+  // the same folder the game loads: the exact spelling when there is one, else the first that matches.
+  const auto& items = cmbSkin.Items;
+  auto at = std::find(items.begin(), items.end(), skin);
+  if (at == items.end())
+    at = std::find_if(items.begin(), items.end(),
+                      [&](const std::string& item) { return ::strcasecmp(item.c_str(), skin.c_str()) == 0; });
+  if (at != items.end()) cmbSkin.SetItemIndex(static_cast<int>(at - items.begin()));
 }
 
 TConfigChoices TConfigForm::Choices() const {

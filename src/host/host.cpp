@@ -62,6 +62,7 @@ THost::THost(const std::string& appFolder, TPresentation presentation, const TSt
       TPlatform{Display, RecordedDialogs, Sound, Input, Clock, folder, user, options.FullScreen});
   Recorder.Attach(*Game);
   Recorder.OnGameEnd = [this](TReplay& replay) { SaveRecording(replay); };
+  Dialogs.AnswerCells = [this] { return Game->NameCells(); };
 }
 
 void THost::ReadComputerOptions() {
@@ -95,6 +96,7 @@ int THost::Run() {
 }
 
 void THost::Start() {
+  Display.SetZoomFile(Game->ConfigFileName());
   Guarded([this] { Game->FormCreate(); });
   Guarded([this] { Game->ShowForm(); });
   ReadComputerOptions();
@@ -222,6 +224,8 @@ void THost::DispatchKey(const TWindowEvent& event) {
       FollowRace();
       return;
     }
+    // The window's zoom, on + and - that no command took.
+    if (event.ZoomStep) return static_cast<void>(Display.StepZoom(event.ZoomStep));
     if (event.Typed && !event.Repeat) Guarded([this, &event] { Recorder.KeyTyped(event.Typed); });
     FollowRace();
     return;

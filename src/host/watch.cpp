@@ -66,6 +66,7 @@ void THost::Watch(const TReplay& replay) {
   while (!leave && !QuitRequested()) {
     Pump.WaitAndDispatch(
         paused || endedAt ? WatchWaitMs : 5, false, hear, [] { return false; }, [this] { return Clock.NowMs(); });
+    Guarded([&] { game.ShowWatchState({paused, speed}); });
     const uint64_t now = Clock.NowMs();
     if (!paused) budget += (now - last) * static_cast<uint64_t>(speed);
     last = now;

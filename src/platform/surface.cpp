@@ -1,4 +1,5 @@
-// Pixel operations of TSurface; BMP loading through SDL's bitmap reader and text through SDL_ttf.
+// Pixel operations of TSurface; BMP loading (bit-field bitmaps read here, the rest by SDL's reader) and
+// text through SDL_ttf.
 #include "platform/surface.h"
 
 #include <SDL.h>
@@ -6,9 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -106,9 +110,11 @@ TSurface::~TSurface() {
 
 namespace {
 
+std::string SdlBitmapError();
+
 bool FromSDLSurface(SDL_Surface* s, TSurface& out, std::string& error) {
   if (!s) {
-    error = SDL_GetError();
+    error = SdlBitmapError();
     return false;
   }
   if (s->w <= 0 || s->h <= 0) {
@@ -221,6 +227,129 @@ bool SizeIsSane(SDL_RWops* rw, std::string& error) {
   return false;
 }
 
+constexpr uint32_t BiBitfields = 3, BiAlphaBitfields = 6;
+
+// One colour channel of a bit-field pixel: where its bits are and their largest value.
+struct TChannel {
+  uint32_t Mask = 0;
+  int Shift = 0;
+  uint64_t Max = 0;
+
+  // The channel's value scaled to 0-255, rounded to the nearest; a missing channel is 0.
+  uint32_t Of(uint32_t pixel) const {
+    if (Max == 0) return 0;
+    return static_cast<uint32_t>((static_cast<uint64_t>((pixel & Mask) >> Shift) * 255 + Max / 2) / Max);
+  }
+};
+
+// The channel of a mask, or false when its bits are not one run (such a mask has no values to scale).
+bool ChannelOf(uint32_t mask, TChannel& channel) {
+  channel = {};
+  if (mask == 0) return true;
+  int shift = 0;
+  while (!((mask >> shift) & 1u)) ++shift;
+  const uint64_t run = mask >> shift;
+  if ((run & (run + 1)) != 0) return false;
+  channel = {mask, shift, run};
+  return true;
+}
+
+std::string Hex(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", v);
+  return text;
+}
+
+// A 16- or 32-bit bitmap whose pixels are laid out by colour masks (BI_BITFIELDS, BI_ALPHABITFIELDS),
+// read here with any masks that are each one run of bits: SDL takes only the masks of its own pixel
+// formats and refuses the rest ("Unknown pixel format"). Returns false with handled unset for every
+// other bitmap, which is SDL's to read.
+bool LoadBitfieldBMP(const std::vector<uint8_t>& file, TSurface& out, std::string& error, bool& handled) {
+  handled = false;
+  if (file.size() < 34 || file[0] != 'B' || file[1] != 'M') return false;
+  const uint32_t headerSize = LittleEndian(&file[14], 4);
+  const uint32_t compression = LittleEndian(&file[30], 4);
+  const int bits = static_cast<int>(LittleEndian(&file[28], 2));
+  // A 64-byte OS/2 header gives compression 3 another meaning (Huffman coding).
+  const bool knownHeader = headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
+                           headerSize == 124;
+  if (!knownHeader || (compression != BiBitfields && compression != BiAlphaBitfields) || (bits != 16 && bits != 32))
+    return false;
+  handled = true;
+  // The masks follow a 40-byte header and are part of the longer ones, at the same place either way.
+  const size_t masksEnd = 14 + 40 + (compression == BiAlphaBitfields || headerSize >= 56 ? 16 : 12);
+  if (file.size() < std::max<size_t>(masksEnd, 14 + headerSize)) {
+    error = "the file ends inside its bitmap header, before the colour masks";
+    return false;
+  }
+  const int32_t width = static_cast<int32_t>(LittleEndian(&file[18], 4));
+  const int32_t height = static_cast<int32_t>(LittleEndian(&file[22], 4));
+  if (width <= 0 || height == 0 || height == INT32_MIN) {
+    error = "the bitmap's size (" + std::to_string(width) + " x " + std::to_string(height) + ") holds no pixels";
+    return false;
+  }
+  const uint32_t masks[3] = {LittleEndian(&file[54], 4), LittleEndian(&file[58], 4), LittleEndian(&file[62], 4)};
+  static const char* const names[3] = {"red", "green", "blue"};
+  TChannel channels[3];
+  const bool none = masks[0] == 0 && masks[1] == 0 && masks[2] == 0;
+  for (int c = 0; c < 3; ++c) {
+    // Without any mask a writer meant the plain layout of its bit count, as SDL reads it.
+    const uint32_t plain16[3] = {0x7C00, 0x03E0, 0x001F}, plain32[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+    const uint32_t mask = none ? (bits == 16 ? plain16[c] : plain32[c]) : masks[c];
+    if (bits == 16 && mask > 0xFFFF) {
+      error = "its " + std::string(names[c]) + " colour mask " + Hex(mask) + " reaches past the 16 bits of a pixel";
+      return false;
+    }
+    if (!ChannelOf(mask, channels[c])) {
+      error = "its " + std::string(names[c]) + " colour mask " + Hex(mask) + " is not one run of bits, so its " +
+              "colours cannot be read";
+      return false;
+    }
+  }
+  const uint64_t stride = (static_cast<uint64_t>(width) * static_cast<uint64_t>(bits) + 31) / 32 * 4;
+  const uint64_t rows = static_cast<uint64_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+  const uint64_t offset = LittleEndian(&file[10], 4);
+  if (offset < masksEnd || offset > file.size() || stride * rows > file.size() - offset) {
+    error = "the file ends before the last of its " + std::to_string(width) + " x " + std::to_string(rows) +
+            " pixels";
+    return false;
+  }
+  TSurface result(width, static_cast<int>(rows));
+  TColor* pixels = result.Pixels();
+  const size_t bytes = static_cast<size_t>(bits / 8);
+  for (uint64_t row = 0; row < rows; ++row) {
+    // Bottom row first unless the height is negative.
+    const uint64_t y = height > 0 ? rows - 1 - row : row;
+    const uint8_t* p = &file[static_cast<size_t>(offset + row * stride)];
+    for (int32_t x = 0; x < width; ++x, p += bytes) {
+      const uint32_t v = LittleEndian(p, static_cast<int>(bytes));
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          MakeColor(static_cast<int>(channels[0].Of(v)), static_cast<int>(channels[1].Of(v)),
+                    static_cast<int>(channels[2].Of(v)));
+    }
+  }
+  out = std::move(result);
+  return true;
+}
+
+// SDL's reasons for refusing a bitmap, in the words a player reads in the error box.
+std::string SdlBitmapError() {
+  const std::string sdl = SDL_GetError();
+  static const struct {
+    const char* Sdl;
+    const char* Player;
+  } words[] = {
+      {"File is not a Windows BMP file", "it is not a BMP picture"},
+      {"Unknown pixel format", "its pixel format cannot be read"},
+      {"Compressed BMP files not supported", "its kind of compression cannot be read"},
+      {"Error reading from datastream", "the file ends before its picture does"},
+      {"Error seeking in datastream", "the file ends before its picture does"},
+  };
+  for (const auto& w : words)
+    if (sdl.find(w.Sdl) != std::string::npos) return w.Player;
+  return "it cannot be read as a BMP picture (" + sdl + ")";
+}
+
 bool LoadBMP(SDL_RWops* rw, TSurface& out, std::string& error) {
   if (!rw) {
     error = SDL_GetError();
@@ -230,7 +359,23 @@ bool LoadBMP(SDL_RWops* rw, TSurface& out, std::string& error) {
     SDL_RWclose(rw);
     return false;
   }
-  return FromSDLSurface(SDL_LoadBMP_RW(rw, 1), out, error);
+  // The whole file is at hand for the bit-field reader; a sane size keeps it to a few megabytes.
+  std::vector<uint8_t> file;
+  const Sint64 size = SDL_RWsize(rw);
+  if (size > 0) {
+    file.resize(static_cast<size_t>(size));
+    file.resize(SDL_RWread(rw, file.data(), 1, file.size()));
+  }
+  SDL_RWclose(rw);
+  if (file.empty()) {
+    error = "the file is empty";
+    return false;
+  }
+  bool handled = false;
+  const bool loaded = LoadBitfieldBMP(file, out, error, handled);
+  if (handled) return loaded;
+  return FromSDLSurface(SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1), out,
+                        error);
 }
 
 } // namespace

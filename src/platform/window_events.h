@@ -18,6 +18,7 @@ struct TWindowEvent {
   uint16_t Key = 0;     // KeyDown, KeyUp: the virtual-key code, 0 for a key that has none
   char Typed = 0;       // KeyDown: the control character the key types (Escape, Enter, Tab, Backspace)
   bool Repeat = false;  // KeyDown: the key is held and repeats
+  int8_t ZoomStep = 0;  // KeyDown: +1 for a plus key, -1 for a minus key (main keyboard or keypad)
   int8_t Button = -1;   // ButtonDown
 };
 

@@ -2,6 +2,7 @@
 // right edge of the surface, the highlighted entry brightened by a second, additive pass.
 #include "scores/score_table.h"
 
+#include <algorithm>
 #include <array>
 
 #include "effects/bitmap_text.h"
@@ -47,6 +48,19 @@ void DrawLine(TSurface& s, const TPictureItem& font, const TColumns& e, int y, i
 
 } // namespace
 
+int ScoreTableNameChars(int surfaceWidth, const TPictureItem& font) {
+  const int cw = CharWidth(font);
+  if (cw <= 0) return 0;
+  return std::max(0, ColumnEdges(surfaceWidth, cw).Score / cw);
+}
+
+std::string ScoreTableName(const std::string& name, int maxChars) {
+  std::string shown = FontText(name);
+  const size_t most = static_cast<size_t>(std::max(0, maxChars));
+  if (shown.size() > most) shown = most >= 2 ? shown.substr(0, most - 1) + "." : shown.substr(0, most);
+  return shown;
+}
+
 void DrawScoreTable(TSurface& surface, const TScoreList& list, const TPictureItem& font, int highlight) {
   const int cw = CharWidth(font), ch = CharHeight(font);
   const TColumns e = ColumnEdges(surface.Width(), cw);
@@ -56,12 +70,13 @@ void DrawScoreTable(TSurface& surface, const TScoreList& list, const TPictureIte
   DrawText(surface, e.Level + (e.Lines + 5 - e.Level - 5 * cw) / 2, ch, font, "Level");
   DrawText(surface, e.Lines + (e.Colors + 5 - e.Lines - 5 * cw) / 2, ch, font, "Lines");
   DrawText(surface, e.Colors + 5, ch, font, "Colors");
+  const int nameChars = ScoreTableNameChars(surface.Width(), font);
   int y = ch + 10;
   for (size_t i = 0; i < list.size(); ++i) {
     const TScore& s = list[i];
     y += ch + 5;
     const std::array<std::string, 5> texts = {
-        s.Name, IntToStr(s.Points), LevelWord(s.Difficulty), IntToStr(s.Lines),
+        ScoreTableName(s.Name, nameChars), IntToStr(s.Points), LevelWord(s.Difficulty), IntToStr(s.Lines),
         s.Difficulty == 0 ? std::string("---") : IntToStr(s.ColorsPercent) + "%"};
     DrawLine(surface, font, e, y, 255, texts);
     if (static_cast<int>(i) == highlight) DrawLine(surface, font, e, y, 192, texts);

@@ -42,7 +42,8 @@ struct TBuiltinFontCells {
   const char* Name;
   TCellSize Cells;
 };
-constexpr TBuiltinFontCells BuiltinFontCells[] = {{"texton", {10, 12}}, {"textoff", {10, 12}}, {"textbig", {14, 20}}};
+// The small fonts' 8-pixel cells keep the longest message centred on the 200-pixel well inside it.
+constexpr TBuiltinFontCells BuiltinFontCells[] = {{"texton", {8, 12}}, {"textoff", {8, 12}}, {"textbig", {14, 20}}};
 
 constexpr const char* SystemImages[] = {"smoke1", "smoke2", "smoke3", "boom1",  "boom2",
                                         "ball1",  "ball2",  "ball3",  "ball4", "sniperspot"};

@@ -313,8 +313,8 @@ TEST_F(Frame, TheHighScoreScreenIsDrawnIntoTheBackdrop) {
   EXPECT_EQ(G.AttractTimer, 1000);
   EXPECT_TRUE(G.IdleBackdropBuilt);
   G.DrawFrame();
-  // With 14-pixel cells the score column starts at 24: "ACE" runs off the left edge, its "E" at 10.
-  EXPECT_EQ(ReadText(Screen, 10, 17 + 10 + 22, 14, 1, 0), "E");
+  // With 14-pixel cells the score column starts at 24: of "ACE" the one cell there shows "A", at 10.
+  EXPECT_EQ(ReadText(Screen, 10, 17 + 10 + 22, 14, 1, 0), "A");
   EXPECT_EQ(ReadText(Screen, 306 + 5, 17, 14, 6, 0), "Colors");
 }
 

@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Files, BadBitmap,
                                            TBitmapCase{"os2_header_cut.bmp"},
                                            TBitmapCase{"negative_width.bmp"}, TBitmapCase{"text.bmp"},
                                            TBitmapCase{"bitfields32_no_masks.bmp", 4, 4},
+                                           TBitmapCase{"bitfields32_10_10_10.bmp", 4, 4},
+                                           TBitmapCase{"bitfields32_mask_with_hole.bmp"},
+                                           TBitmapCase{"bitfields16_mask_past_16_bits.bmp"},
+                                           TBitmapCase{"alphabitfields_cut_in_masks.bmp"},
                                            TBitmapCase{"one_bit.bmp", 20, 20}),
                          FileStem<TBitmapCase>);
 

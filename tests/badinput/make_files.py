@@ -51,6 +51,16 @@ def main():
         "one_bit.bmp": one_bit(20, 20),
         "seven_bit.bmp": bmp(20, 20, 7, b"\x55" * 80),
         "bitfields32_no_masks.bmp": bmp(4, 4, 32, b"\x80" * 64, compression=3, masks=b"\0" * 12, header_size=52),
+        # Colour masks: one run of bits each is read whatever the layout (10-10-10 here, which SDL refuses
+        # with "Unknown pixel format"); a mask with a hole, one past a 16-bit pixel and a file cut inside
+        # its masks are refused.
+        "bitfields32_10_10_10.bmp": bmp(4, 4, 32, struct.pack("<I", (1023 << 20) | (512 << 10) | 1) * 16,
+                                        compression=3, masks=struct.pack("<III", 0x3FF00000, 0xFFC00, 0x3FF)),
+        "bitfields32_mask_with_hole.bmp": bmp(4, 4, 32, b"\x80" * 64, compression=3,
+                                              masks=struct.pack("<III", 0x00FF00FF, 0xFF00, 0xFF000000)),
+        "bitfields16_mask_past_16_bits.bmp": bmp(4, 4, 16, b"\x80" * 32, compression=3,
+                                                 masks=struct.pack("<III", 0xF800, 0x1F0000, 0x1F)),
+        "alphabitfields_cut_in_masks.bmp": bmp(4, 4, 32, compression=6, masks=struct.pack("<II", 0xFF0000, 0xFF00)),
         "huge_dimensions.bmp": bmp(100000, 100000, 32, b"\x11" * 64),
         # An OS/2 header cut after its 65535 x 65535 sizes: once too short to be checked, SDL asked for 16 GB.
         "os2_header_cut.bmp": b"BM*\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\xff\xff\xff\xff\x01\x01\x01",

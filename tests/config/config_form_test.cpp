@@ -260,7 +260,7 @@ TEST_F(ConfigForm, FillingShowsTheStyleDifficultyAndSpecialBlocks) {
   EXPECT_EQ(form.cmbDifficulty.Text(), "Medium");  // the layout's text: the record has no level to show
 }
 
-TEST_F(ConfigForm, SkinListHoldsTheSkinFoldersAndSelectsOnlyTheExactName) {
+TEST_F(ConfigForm, SkinListHoldsTheSkinFoldersAndSelectsTheFolderTheSkinLoads) {
   for (const char* name : {"Default", "HighContrast", "Night sky"}) MakeSkin(name);
   std::ofstream(Folder + "Skins/readme.txt") << "not a skin";
   std::vector<std::string> listed;
@@ -270,10 +270,13 @@ TEST_F(ConfigForm, SkinListHoldsTheSkinFoldersAndSelectsOnlyTheExactName) {
   struct TSkinCase {
     const char* Skin;
     int Index;
-    const char* Text;
+    const char* Text;  // the folder's own spelling, whatever the configuration's
   };
+  // "default" is what a first start has from the option defaults; the folder is spelt "Default".
   const TSkinCase cases[] = {{"Night sky", -2, "Night sky"}, {"HighContrast", -2, "HighContrast"},
-                             {"default", -1, ""}, {"Night", -1, ""}, {"", -1, ""}};
+                             {"default", -2, "Default"},     {"HIGHCONTRAST", -2, "HighContrast"},
+                             {"night SKY", -2, "Night sky"}, {"Night", -1, ""},
+                             {"Defaults", -1, ""},           {"", -1, ""}};
   for (const TSkinCase& c : cases) {
     TConfigForm form(Path, Random, Folder);
     form.cmbSkin.SetText("left over");
@@ -281,10 +284,21 @@ TEST_F(ConfigForm, SkinListHoldsTheSkinFoldersAndSelectsOnlyTheExactName) {
     o.Skin = c.Skin;
     form.FillControls(o);
     EXPECT_EQ(form.cmbSkin.Items, listed) << c.Skin;  // in the order the folder lists them
-    const int index = c.Index == -2 ? static_cast<int>(std::find(listed.begin(), listed.end(), c.Skin) - listed.begin())
+    const int index = c.Index == -2 ? static_cast<int>(std::find(listed.begin(), listed.end(), c.Text) - listed.begin())
                                     : -1;
     EXPECT_EQ(form.cmbSkin.ItemIndex(), index) << c.Skin;
     EXPECT_EQ(form.cmbSkin.Text(), c.Text) << c.Skin;
+  }
+}
+
+TEST_F(ConfigForm, SkinListPrefersTheExactSpellingAmongFoldersThatDifferOnlyInCase) {
+  for (const char* name : {"night", "Night", "NIGHT"}) MakeSkin(name);
+  for (const char* skin : {"night", "Night", "NIGHT"}) {
+    TConfigForm form(Path, Random, Folder);
+    TGameOptions o = LoadedFrom("");
+    o.Skin = skin;
+    form.FillControls(o);
+    EXPECT_EQ(form.cmbSkin.Text(), skin);
   }
 }
 

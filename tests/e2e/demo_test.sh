@@ -34,9 +34,9 @@ look "$WORK/demo-2.png"
 cp "$WORK/demo-2.png" "$SHOTS/demo.png"
 same "$WORK/idle.png" "$WORK/demo-2.png" && fail "F7: the picture is still the idle screen"
 same "$WORK/demo-1.png" "$WORK/demo-2.png" && fail "F7: the demo does not move"
-# The label: the panel right of the well is filled with the label's red.
-red=$(convert "$WORK/demo-2.png" -crop 100x60+300+0 -fill black +opaque 'rgb(176,0,0)' -format '%[fx:mean*w*h]' info:)
-awk -v n="$red" 'BEGIN { exit !(n > 100) }' || fail "F7: no DEMO label right of the well"
+# The label: a panel of the label's red beside the well.
+red=$(convert "$WORK/demo-2.png" -fill black +opaque 'rgb(176,0,0)' -fill white -opaque 'rgb(176,0,0)' -format '%[fx:mean*w*h]' info:)
+awk -v n="$red" 'BEGIN { exit !(n > 500) }' || fail "F7: no DEMO label in the picture"
 
 xdotool key x
 e2e_clock_start

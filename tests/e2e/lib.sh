@@ -38,14 +38,15 @@ end_parts() {
   echo "$(basename "$0" .sh): all passed; screenshots in $SHOTS"
 }
 
-# Runs the script again inside an X server of its own (a free display: tests may run side by side),
-# then sets up BIN, SRC, SHOTS and WORK, and a clean-up at exit. $@: the script's arguments. The server
-# must not reset itself when its last client leaves: a game just ended, a client connecting meanwhile
-# (the window manager, the next game) is turned away.
+# Runs the script again inside an X server of its own (a free display: tests may run side by side) with
+# a screen of E2E_SCREEN (1024x768 unless the script sets it), then sets up BIN, SRC, SHOTS and WORK,
+# and a clean-up at exit. $@: the script's arguments. The server must not reset itself when its last
+# client leaves: a game just ended, a client connecting meanwhile (the window manager, the next game)
+# is turned away.
 e2e_start() {
   if [ -z "${GLINTFALL_E2E_INNER:-}" ]; then
     [ -n "${1:-}" ] || { echo "usage: $0 <glintfall binary>" >&2; exit 2; }
-    exec xvfb-run -a -s '-screen 0 1024x768x24 -noreset' env GLINTFALL_E2E_INNER=1 "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1024x768}x24 -noreset" env GLINTFALL_E2E_INNER=1 "$0" "$@"
   fi
   BIN=$(readlink -f "$1")
   SRC=$(dirname "$BIN")

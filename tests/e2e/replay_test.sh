@@ -137,7 +137,27 @@ sleep 1
 look "$WORK/watch2.png"
 cp "$WORK/watch2.png" "$SHOTS/replay-watching.png"
 same "$WORK/watch1.png" "$WORK/watch2.png" && fail "the replay does not move"
+# The marks below the bonus box: REPLAY on its first line, then PAUSED while P holds the replay (the
+# picture standing still) and x4 while Space speeds it up. Each line is 22 pixels of the big font.
+line() {
+  convert "$1" -crop "84x20+6+$((156 + 22 * $2))" +repage "$WORK/line.png"
+  convert "$WORK/line.png" -format '%[fx:standard_deviation]' info:
+}
+[ "$(line "$WORK/watch2.png" 0)" != 0 ] || fail "no REPLAY mark below the bonus box"
+xdotool key p
+sleep 0.7
+look "$WORK/paused1.png"
+sleep 1
+look "$WORK/paused2.png"
+cp "$WORK/paused2.png" "$SHOTS/replay-paused.png"
+same "$WORK/paused1.png" "$WORK/paused2.png" || fail "P did not hold the replay"
+[ "$(line "$WORK/paused2.png" 1)" != 0 ] || fail "no PAUSED mark under REPLAY"
+xdotool key p
 xdotool key space
+sleep 0.7
+look "$WORK/fast.png"
+cp "$WORK/fast.png" "$SHOTS/replay-fast.png"
+[ "$(line "$WORK/fast.png" 1)" != 0 ] || fail "no x4 mark under REPLAY"
 start=$(date +%s)
 wait_end 200 || fail "the replay did not end by itself within 200 s"
 [ "$RC" -eq 0 ] || fail "--replay exit status $RC"

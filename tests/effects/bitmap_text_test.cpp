@@ -253,4 +253,52 @@ TEST(DrawKeyHelp, OnlyTheBoxRightEdgeCounts) {
   EXPECT_EQ(ReadText(a, 160, 165, 10, 12, Background), "Music on off");
 }
 
+// A name typed in any script, as the fonts show it: one shown byte per cell.
+TEST(FontText, AccentsFallAwayAndEveryOtherCharacterIsOneMark) {
+  const struct {
+    const char* Typed;
+    const char* Shown;
+  } cases[] = {
+      {"Zo\xC3\xAB", "Zoe"},                         // e with diaeresis, two bytes
+      {"Stra\xC3\x9F" "e", "Strasse"},               // sharp s
+      {"\xC3\x86sir \xC3\x98ye", "AEsir Oye"},       // ligature, slashed O
+      {"\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82w", "Lukasz Zolw"},
+      {"\xC3\x89MILE \xC3\xA9mile", "EMILE emile"},
+      {"Nguy\xE1\xBB\x85n", "Nguyen"},               // Latin Extended Additional, three bytes
+      {"Jose\xCC\x81", "Jose"},                      // an accent typed after its letter
+      {"\xE2\x82\xAC", "-"},                         // euro sign
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "--"},            // two CJK characters, one mark each
+      {"ok \xF0\x9F\x98\x80", "ok -"},               // four-byte character
+      {"A!B?C_", "A-B-C-"},                          // ASCII without a glyph
+      {"a,b.c:d%e-f 9", "a,b.c:d%e-f 9"},            // everything the font has stays
+      {"Zo\xC3", "Zo-"},                             // a sequence cut short
+      {"\xC0\xAF", "--"},                            // an overlong slash: two stray bytes
+      {"\xED\xA0\x80", "---"},                       // a surrogate is no character
+      {"\xFFx\x80", "-x-"},                          // bytes that start nothing
+      {"\xCC\x81" "A", "-A"},                        // an accent with no letter before it shows
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FontText(c.Typed), c.Shown) << c.Typed;
+}
+
+TEST(FontText, FitCutsBetweenCharactersByTheCellsTheyFill) {
+  const struct {
+    const char* Text;
+    int Cells;
+    size_t Bytes;
+  } cases[] = {
+      {"ABCDEFG", 5, 5},
+      {"ABC", 5, 3},
+      {"Zo\xC3\xAB" "X", 3, 4},        // the two-byte letter is kept whole
+      {"Zo\xC3\xAB" "X", 2, 2},        // and dropped whole
+      {"a\xC3\x9F", 2, 1},             // sharp s needs two cells
+      {"a\xC3\x9F", 3, 3},
+      {"Jose\xCC\x81" "x", 4, 6},      // a trailing accent costs nothing
+      {"\xE2\x82\xAC\xE2\x82\xAC", 1, 3},
+      {"ABC", 0, 0},
+      {"ABC", -3, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FontTextFit(c.Text, c.Cells), c.Bytes) << c.Text << " in " << c.Cells;
+}
+
 } // namespace

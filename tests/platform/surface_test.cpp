@@ -1,6 +1,7 @@
 // Recorded frames: a surface that records its frames ends each one with exactly the pixels drawing every
 // draw at once would give, whatever moved, appeared, vanished or changed its source; and it reports as
-// changed the tiles where a frame differs from the last, and none for a frame like the last.
+// changed the tiles where a frame differs from the last, and none for a frame like the last. And bitmaps
+// laid out by colour masks: read exactly with any masks that are runs of bits, refused with a reason.
 #include "platform/surface.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +351,123 @@ TEST(RecordedFrameCopies, ACopyHasTheFinishedPixelsAndNoRecording) {
   EXPECT_FALSE(copy.Recording());
   EXPECT_EQ(copy.GetPixel(10, 10), scene.Red.GetPixel(0, 0));
   EXPECT_EQ(copy.GetPixel(90, 70), scene.Backdrop.GetPixel(90, 70));
+}
+
+// ---- bit-field bitmaps ------------------------------------------------------------------------------
+
+void Put(std::string& b, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A BMP file with a 40-byte header followed by the masks (alpha too for BI_ALPHABITFIELDS), or with a
+// longer header holding them; pixels are given top row first and written bottom-up unless topDown.
+std::string BitfieldBmp(int width, const std::vector<std::vector<uint32_t>>& rows, int bits,
+                        const std::vector<uint32_t>& masks, uint32_t compression = 3, uint32_t headerSize = 40,
+                        bool topDown = false) {
+  std::string info;
+  const int height = static_cast<int>(rows.size());
+  Put(info, headerSize, 4);
+  Put(info, static_cast<uint32_t>(width), 4);
+  Put(info, static_cast<uint32_t>(topDown ? -height : height), 4);
+  Put(info, 1, 2);
+  Put(info, static_cast<uint32_t>(bits), 2);
+  Put(info, compression, 4);
+  info.append(20, '\0');
+  for (uint32_t m : masks) Put(info, m, 4);
+  if (info.size() < headerSize) info.append(headerSize - info.size(), '\0');
+  std::string pixels;
+  for (int r = 0; r < height; ++r) {
+    const auto& row = rows[static_cast<size_t>(topDown ? r : height - 1 - r)];
+    std::string line;
+    for (uint32_t v : row) Put(line, v, bits / 8);
+    line.append((4 - line.size() % 4) % 4, '\0');
+    pixels += line;
+  }
+  std::string file = "BM";
+  Put(file, static_cast<uint32_t>(14 + info.size() + pixels.size()), 4);
+  Put(file, 0, 4);
+  Put(file, static_cast<uint32_t>(14 + info.size()), 4);
+  return file + info + pixels;
+}
+
+struct TBitfieldCase {
+  const char* Name;
+  std::string File;
+  int Width;
+  std::vector<TColor> Pixels;  // row by row from the top
+};
+
+// Each expected value is the channel's value scaled to 0-255 and rounded: v * 255 / max.
+std::vector<TBitfieldCase> BitfieldCases() {
+  return {
+      // 10-10-10 without alpha, 3-4-6 and 6-5-5 below are what SDL refuses ("Unknown pixel format").
+      {"32-bit 10-10-10", BitfieldBmp(1, {{(1023u << 20) | (512u << 10) | 1u}}, 32, {0x3FF00000, 0x000FFC00, 0x000003FF}),
+       1, {MakeColor(255, 128, 0)}},
+      {"32-bit 10-10-10-2",
+       BitfieldBmp(2, {{0xC0000000u | (1023u << 20) | (512u << 10) | 1u, (100u << 20) | 1022u}}, 32,
+                   {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, 6),
+       2, {MakeColor(255, 128, 0), MakeColor(25, 0, 255)}},
+      // The bytes of the usual layout in the other order.
+      {"32-bit red low", BitfieldBmp(2, {{0x00332211u, 0x00FFFFFFu}}, 32, {0x000000FF, 0x0000FF00, 0x00FF0000}), 2,
+       {MakeColor(0x11, 0x22, 0x33), MakeColor(255, 255, 255)}},
+      {"32-bit RGBA", BitfieldBmp(1, {{0x11223344u}}, 32, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}, 6), 1,
+       {MakeColor(0x11, 0x22, 0x33)}},
+      // Channels of 3, 4 and 6 bits with gaps between them.
+      {"32-bit 3-4-6 with gaps",
+       BitfieldBmp(1, {{(5u << 28) | (9u << 16) | (33u << 2)}}, 32, {0x70000000, 0x000F0000, 0x000000FC}), 1,
+       {MakeColor(182, 153, 134)}},
+      // A 31-bit channel and a 1-bit one.
+      {"32-bit 31-1", BitfieldBmp(1, {{0x80000001u}}, 32, {0x7FFFFFFF, 0x80000000, 0}), 1, {MakeColor(0, 255, 0)}},
+      {"16-bit 5-6-5",
+       BitfieldBmp(3, {{0xF800, 0x07E0, (16u << 11) | (31u << 5) | 1u}}, 16, {0xF800, 0x07E0, 0x001F}), 3,
+       {MakeColor(255, 0, 0), MakeColor(0, 255, 0), MakeColor(132, 125, 8)}},
+      {"16-bit 4-4-4-4", BitfieldBmp(2, {{0xF7A1, 0x0FFF}}, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}, 6), 2,
+       {MakeColor(119, 170, 17), MakeColor(255, 255, 255)}},
+      {"16-bit 5-5-5 in a 56-byte header, two rows",
+       BitfieldBmp(1, {{31u << 10}, {31u}}, 16, {0x7C00, 0x03E0, 0x001F, 0}, 3, 56), 1,
+       {MakeColor(255, 0, 0), MakeColor(0, 0, 255)}},
+      {"16-bit 6-5-5 top-down in a V5 header",
+       BitfieldBmp(1, {{1u << 10}, {63u << 10}}, 16, {0xFC00, 0x03E0, 0x001F, 0}, 3, 124, true), 1,
+       {MakeColor(4, 0, 0), MakeColor(255, 0, 0)}},
+  };
+}
+
+TEST(BitfieldBitmaps, ReadEveryContiguousMaskExactly) {
+  for (const TBitfieldCase& c : BitfieldCases()) {
+    SCOPED_TRACE(c.Name);
+    TSurface picture;
+    std::string error;
+    ASSERT_TRUE(picture.LoadBMPMemory(c.File.data(), c.File.size(), error)) << error;
+    ASSERT_EQ(picture.Width(), c.Width);
+    ASSERT_EQ(picture.Height(), static_cast<int>(c.Pixels.size()) / c.Width);
+    for (size_t i = 0; i < c.Pixels.size(); ++i) {
+      const int x = static_cast<int>(i) % c.Width, y = static_cast<int>(i) / c.Width;
+      EXPECT_EQ(picture.GetPixel(x, y), c.Pixels[i]) << "pixel " << x << ", " << y;
+    }
+  }
+}
+
+TEST(BitfieldBitmaps, RefusedWithWhatCannotBeRead) {
+  const std::string good = BitfieldBmp(2, {{1, 2}, {3, 4}}, 32, {0xFF0000, 0xFF00, 0xFF});
+  const struct {
+    const char* Name;
+    std::string File;
+    const char* Reason;  // a part of the message
+  } cases[] = {
+      {"a mask with a hole", BitfieldBmp(1, {{0}}, 32, {0x00FF00FF, 0xFF00, 0xFF000000}), "red colour mask 0x00FF00FF"},
+      {"a 16-bit mask past 16 bits", BitfieldBmp(1, {{0}}, 16, {0xF800, 0x1F0000, 0x1F}), "past the 16 bits"},
+      {"the masks cut off", good.substr(0, 60), "before the colour masks"},
+      {"the pixels cut off", good.substr(0, good.size() - 1), "ends before the last of its 2 x 2 pixels"},
+      {"no width", BitfieldBmp(0, {{}}, 32, {0xFF0000, 0xFF00, 0xFF}), "holds no pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSurface picture(2, 2, MakeColor(1, 2, 3));
+    std::string error;
+    EXPECT_FALSE(picture.LoadBMPMemory(c.File.data(), c.File.size(), error));
+    EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
+    EXPECT_EQ(picture.GetPixel(1, 1), MakeColor(1, 2, 3));
+  }
 }
 
 }  // namespace

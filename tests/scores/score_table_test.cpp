@@ -100,12 +100,49 @@ TEST_F(ScoreTable, NoHighlightLeavesEveryLinePlain) {
 }
 
 TEST_F(ScoreTable, ColumnsFollowTheFontsCell) {
-  // The built-in 14-pixel cell leaves ScoreLeft at 24: a four-letter name starts off the left edge.
+  // The built-in 14-pixel cell leaves the name column 24 pixels: one cell, the first letter.
   const TPictureItem wide = SyntheticFont(14, 17);
   DrawScoreTable(Screen, {{"ABCD", 5, 5, 5, 1}}, wide, -1);
-  EXPECT_EQ(ReadText(Screen, 10, 17 + 10 + 22, 14, 1, 0), "D");
+  EXPECT_EQ(ReadText(Screen, 10, 17 + 10 + 22, 14, 1, 0), "A");
+  EXPECT_EQ(ScoreTableNameChars(400, wide), 1);
   // Colours at 400 - 84 - 10 = 306, centred in 94 pixels: "5%" starts at 306 + 33.
   EXPECT_EQ(ReadText(Screen, 339, 49, 14, 2, 0), "5%");
+}
+
+TEST_F(ScoreTable, NameColumnHoldsTheCellsLeftOfTheScoreColumn) {
+  const struct {
+    int Width, Cell, Chars;
+  } cases[] = {{400, 10, 12}, {400, 8, 21}, {400, 14, 1}, {640, 10, 36}, {200, 10, 0}, {100, 10, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ScoreTableNameChars(c.Width, SyntheticFont(c.Cell, 12)), c.Chars) << c.Width << " " << c.Cell;
+}
+
+// A name typed with letters the font lacks used to show blanks ("Zoë" as "Zo" and two empty cells) and
+// a long one ran off the left edge; the file keeps the name as typed.
+TEST_F(ScoreTable, NamesShowInTheFontsLettersAndStayInsideTheSurface) {
+  const struct {
+    const char* Typed;
+    const char* Shown;
+  } cases[] = {
+      {"Zo\xC3\xAB", "Zoe"},
+      {"Stra\xC3\x9F" "e", "Strasse"},
+      {"\xE2\x82\xAC" "uro", "-uro"},
+      {"\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82w", "Lukasz Zolw"},
+      {"ABCDEFGHIJKL", "ABCDEFGHIJKL"},          // the column's 12 cells exactly
+      {"ABCDEFGHIJKLM", "ABCDEFGHIJK."},
+      {"Bartholomew Smith", "Bartholomew."},
+      {"\xC3\x86r\xC3\xB8sk\xC3\xB8" "bing \xC3\x85" "dals\xC3\xB8", "AEroskobing."},
+  };
+  for (const auto& c : cases) {
+    Screen.FillRect({0, 0, 400, 600}, 0);
+    const TScoreList list = {TScore{c.Typed, 1, 1, 1, 1}};
+    DrawScoreTable(Screen, list, Font, -1);
+    const std::string shown = c.Shown;
+    const int x = 120 - 10 * static_cast<int>(shown.size());
+    ASSERT_GE(x, 0) << c.Typed;
+    EXPECT_EQ(Read(x, 39, shown), shown) << c.Typed;
+    if (x > 0) EXPECT_EQ(Screen.GetPixel(x - 1, 39), 0u) << c.Typed;
+  }
 }
 
 } // namespace

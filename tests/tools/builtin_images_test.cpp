@@ -92,7 +92,7 @@ const TExpectedImage Expected[] = {
     {"block4", 20, 20},      {"block5", 20, 20},     {"block6", 20, 20},    {"block7", 20, 20},
     {"blockcluster", 10, 10}, {"pause", 180, 90},    {"background", 400, 600}, {"sp-digger", 20, 20},
     {"sp-virus", 20, 20},    {"sp-bomb", 20, 20},    {"sp-surprise", 20, 20}, {"sp-pusher", 20, 20},
-    {"brick", 20, 10},       {"texton", 160, 60},    {"textoff", 160, 60},  {"textbig", 224, 100},
+    {"brick", 20, 10},       {"texton", 128, 60},    {"textoff", 128, 60},  {"textbig", 224, 100},
     {"brickmax", 14, 12},    {"brickcur", 14, 12},   {"bricktarget", 14, 12}, {"smoke1", 20, 20},
     {"smoke2", 20, 20},      {"smoke3", 20, 20},     {"boom1", 60, 60},     {"boom2", 70, 70},
     {"ball1", 7, 7},         {"ball2", 7, 7},        {"ball3", 7, 7},       {"ball4", 7, 7},
@@ -170,8 +170,9 @@ TEST(BuiltinImages, FontsMatchTheCellSizesTheirSkinsDeclare) {
     ExpectFontMatchesCells(DecodeFile(folder + "textbig.bmp"), std::stoi(keys["BigFontCharWidth"]),
                            std::stoi(keys["BigFontCharHeight"]));
   }
-  // The score table's columns are laid out for a small font about 10 pixels wide.
-  EXPECT_EQ(SkinKeys("Default")["FontCharWidth"], "10");
+  // Eight pixels: the longest message centred on the 200-pixel well ("Color groups : 10 blocks", 24
+  // cells) fits inside it, and the score table's columns still do.
+  for (const char* skin : {"Default", "HighContrast"}) EXPECT_EQ(SkinKeys(skin)["FontCharWidth"], "8") << skin;
 }
 
 // Without a skin folder the game cuts its built-in fonts with the pattern sizes it carries itself.

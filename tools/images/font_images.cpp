@@ -76,7 +76,9 @@ TColor GradientAt(TColor top, TColor bottom, double t) { return Mix(top, bottom,
 
 void DrawSmallGlyph(TCanvas& image, int cell, int left, int top, int cellWidth, int cellHeight,
                     const TSmallFontStyle& style) {
-  const int ox = left + 1, oy = top + (style.Outline ? 1 : 0);
+  // A cell with room to spare keeps a column free on the left; a narrow one starts the glyph at its
+  // edge and gives its last column to the shadow or the right side of the ring.
+  const int ox = left + (cellWidth > GlyphWidth + 1 ? 1 : 0), oy = top + (style.Outline ? 1 : 0);
   auto lit = [&](int x, int y) { return GlyphPixel(cell, x - ox, y - oy); };
   for (int y = top; y < top + cellHeight; ++y) {
     for (int x = left; x < left + cellWidth; ++x) {

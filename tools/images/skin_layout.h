@@ -25,7 +25,9 @@ constexpr int CellSize = 20;
 // Every font image holds its 67 glyph cells 16 to a row (five rows, the last one partly empty).
 constexpr int FontCellsPerRow = 16;
 constexpr int FontCellRows = 5;
-constexpr int SmallFontCellWidth = 10;
+// Eight pixels: the glyph's seven and one for its shadow. At ten, "Color groups : 10 blocks" (24 cells)
+// was wider than the 200-pixel well it is centred on.
+constexpr int SmallFontCellWidth = 8;
 constexpr int SmallFontCellHeight = 12;
 constexpr int BigFontCellWidth = 14;
 constexpr int BigFontCellHeight = 20;

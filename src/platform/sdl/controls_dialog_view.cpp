@@ -102,10 +102,17 @@ void TControlsDialogView::DrawOverlay() {
   HandleCapture();
   DrawTable(s);
   ImGui::Spacing();
-  // Always one line, so the dialog keeps its height when a message comes and goes.
+  // Wrapped at the dialog's edge (a refusal names a key and the game's own keys, too long for one line),
+  // with room for two lines at all times, so the dialog keeps its height when a message comes and goes.
   ImGui::PushStyleColor(ImGuiCol_Text, NoteColor);
+  const float top = ImGui::GetCursorPosY();
+  ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(Form.Message().empty() ? "Click a slot, then press a key. Right-click empties it."
                                                 : Form.Message().c_str());
+  ImGui::PopTextWrapPos();
+  Note = ItemRect();
+  const float used = ImGui::GetCursorPosY() - top, room = 2 * ImGui::GetTextLineHeightWithSpacing();
+  if (used < room) ImGui::Dummy(ImVec2(0.0f, room - used - ImGui::GetStyle().ItemSpacing.y));
   ImGui::PopStyleColor();
   ImGui::Separator();
   DrawVolumes(s);

@@ -24,6 +24,8 @@ public:
   // The dialog and a command's slot, in window pixels, as the last frame placed them (tests).
   SDL_Rect DialogInWindow() const { return Dialog; }
   SDL_Rect SlotInWindow(int command, int slot) const;
+  // The line under the table: the hint, or the last refusal or note.
+  SDL_Rect NoteInWindow() const { return Note; }
 
 private:
   void DrawTable(float s);
@@ -36,5 +38,6 @@ private:
   TSdlDisplay& Display;
   std::function<int()> TakeButton;
   SDL_Rect Dialog{};
+  SDL_Rect Note{};
   SDL_Rect Slots[CommandCount][TControlsDialogModel::SlotCount]{};
 };

@@ -111,6 +111,7 @@ void TEventPump::Dispatch(const SDL_Event& event, bool modal, const std::functio
       e.Key = VirtualKeyFromSdl(event.key.keysym.sym);
       e.Typed = ControlCharFromSdl(event.key.keysym.sym);
       e.Repeat = event.key.repeat != 0;
+      e.ZoomStep = static_cast<int8_t>(ZoomStepFromSdl(event.key.keysym.sym));
       sink(e);
       return;
     case SDL_KEYUP:

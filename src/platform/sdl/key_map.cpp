@@ -49,6 +49,17 @@ char ControlCharFromSdl(SDL_Keycode key) {
   }
 }
 
+int ZoomStepFromSdl(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return 1;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return -1;
+    default: return 0;
+  }
+}
+
 std::vector<SDL_Keycode> SdlKeysForVirtual(uint16_t vk) {
   std::vector<SDL_Keycode> keys;
   if (vk >= 'A' && vk <= 'Z') keys.push_back(SDLK_a + (vk - 'A'));

@@ -13,6 +13,9 @@ uint16_t VirtualKeyFromSdl(SDL_Keycode key);
 // The character a key types that SDL does not deliver as text input (Escape, Enter, Backspace, Tab),
 // or 0 for every other key.
 char ControlCharFromSdl(SDL_Keycode key);
+// + and - on the main keyboard (with "=", the key that types + with Shift on many layouts) and the
+// keypad: +1 or -1, the window's zoom step; 0 for every other key.
+int ZoomStepFromSdl(SDL_Keycode key);
 
 // The SDL keys whose virtual-key code is vk (Enter has two, and so have Shift, Ctrl and Alt); none for
 // a code no key has.

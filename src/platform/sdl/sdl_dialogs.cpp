@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "effects/bitmap_text.h"
 #include "platform/app_title.h"
 #include "platform/sdl/config_dialog_view.h"
 #include "platform/sdl/controls_dialog_view.h"
@@ -20,6 +21,16 @@ constexpr float ButtonWidth = 96.0f;
 constexpr float IconRadius = 15.0f;
 
 bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+
+// After every edit of a limited field: what went past the limit (typed at the end, pasted, or pushed
+// out by an insertion) is dropped from the end, so the field never holds more than the table shows.
+int KeepWithinCells(ImGuiInputTextCallbackData* data) {
+  const int cells = *static_cast<const int*>(data->UserData);
+  const std::string text(data->Buf, static_cast<size_t>(data->BufTextLen));
+  const size_t keep = FontTextFit(text, cells);
+  if (keep < text.size()) data->DeleteChars(static_cast<int>(keep), data->BufTextLen - static_cast<int>(keep));
+  return 0;
+}
 
 }  // namespace
 
@@ -51,6 +62,7 @@ std::string TSdlDialogs::InputBox(const std::string& caption, const std::string&
   box.Caption = caption;
   box.Text = prompt;
   box.Answer = def;
+  box.MaxCells = AnswerCells ? AnswerCells() : 0;
   return Run(box) ? box.Answer : def;
 }
 
@@ -243,7 +255,9 @@ void TSdlDialogs::DrawBox(TBox& box, int depth) {
   if (box.Kind == TBoxKind::Input) {
     if (box.Frames == 0) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(-FLT_MIN);
-    if (ImGui::InputText("##answer", &box.Answer, ImGuiInputTextFlags_EnterReturnsTrue)) box.Done = box.Ok = true;
+    ImGuiInputTextFlags fieldFlags = ImGuiInputTextFlags_EnterReturnsTrue;
+    if (box.MaxCells > 0) fieldFlags |= ImGuiInputTextFlags_CallbackEdit;
+    if (ImGui::InputText("##answer", &box.Answer, fieldFlags, KeepWithinCells, &box.MaxCells)) box.Done = box.Ok = true;
     box.FieldActive = ImGui::IsItemActive();
   }
   ImGui::Spacing();

@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ public:
   // The configuration dialog's "Controls..." button: the controls and sound dialog.
   bool EditControls(TControlsDialogModel& form) override;
 
+  // The most cells an input box's answer may fill in the game's fonts (see FontText), asked as the box
+  // opens; none or 0 leaves it free. The name entry gets what the score table's row can show.
+  std::function<int()> AnswerCells;
+
   // The modal loop: an event while a box is open.
   void ProcessEvent(const SDL_Event& event);
   bool BoxOpen() const { return !Stack.empty(); }
@@ -48,6 +53,7 @@ private:
     // The text field of an input box held the keyboard in the last frame.
     bool FieldActive = false;
     int Frames = 0;
+    int MaxCells = 0;
   };
   // An arrow key the input box keeps from ImGui's keyboard navigation.
   bool KeptFromNavigation(SDL_Scancode code) const;

@@ -241,7 +241,7 @@ void TSdlDisplay::SetIcon() {
 }
 
 int TSdlDisplay::WholeWindowFactor(int usableWidth, int usableHeight) {
-  return std::max(1, std::min(usableWidth / AreaWidth, usableHeight / AreaHeight));
+  return static_cast<int>(WholeZoom({usableWidth, usableHeight, AreaWidth, AreaHeight}));
 }
 
 bool TSdlDisplay::WholeFullScreenFactor(int desktopWidth, int desktopHeight) {
@@ -250,10 +250,44 @@ bool TSdlDisplay::WholeFullScreenFactor(int desktopWidth, int desktopHeight) {
   return desktopWidth >= 2 * FullScreenWidth && desktopHeight >= 2 * AreaHeight;
 }
 
-int TSdlDisplay::WindowScale() const {
+TZoomRoom TSdlDisplay::UsableRoom() const {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(DisplayIndexOf(Window), &usable) != 0) return 1;
-  return WholeWindowFactor(usable.w, usable.h);
+  if (SDL_GetDisplayUsableBounds(DisplayIndexOf(Window), &usable) != 0) return {AreaWidth, AreaHeight, AreaWidth, AreaHeight};
+  return {usable.w, usable.h, AreaWidth, AreaHeight};
+}
+
+void TSdlDisplay::ApplyWindowZoom() {
+  if (!ZoomChoiceRead && !ZoomFile.empty()) ZoomChoice = ReadZoomChoice(ZoomFile);
+  ZoomChoiceRead = true;
+  CurrentZoom = FittedZoom(ZoomChoice, UsableRoom());
+  SDL_SetWindowSize(Window, static_cast<int>(std::lround(AreaWidth * CurrentZoom)),
+                    static_cast<int>(std::lround(AreaHeight * CurrentZoom)));
+  SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool TSdlDisplay::SharpPixels() const { return FullScreen ? WholeScaleInFullScreen() : IsWholeZoom(CurrentZoom); }
+
+void TSdlDisplay::SetZoom(double zoom) {
+  ZoomChoice = zoom;
+  ZoomChoiceRead = true;
+  if (!Ready || FullScreen) return;
+  ApplyWindowZoom();
+  ApplyLogicalSize();
+  if (Texture) SDL_SetTextureScaleMode(Texture, SharpPixels() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  Target = nullptr;
+  Stale = true;
+  SettledUs = NowUs() + SettleTimeUs;
+}
+
+bool TSdlDisplay::StepZoom(int step) {
+  if (!Ready || FullScreen) return false;
+  const double zoom = SteppedZoom(CurrentZoom, step, UsableRoom());
+  if (zoom == CurrentZoom) return false;
+  SetZoom(zoom);
+  std::string error;
+  // The window changes all the same; only the next start would not remember it.
+  if (!ZoomFile.empty() && !WriteZoomChoice(ZoomFile, zoom, error)) SDL_Log("%s", error.c_str());
+  return true;
 }
 
 bool TSdlDisplay::WholeScaleInFullScreen() const {
@@ -266,7 +300,7 @@ void TSdlDisplay::ApplyLogicalSize() {
   // The software path scales by hand; its renderer only draws boxes, in window pixels.
   if (Path == TPresentation::Software) return;
   SDL_RenderSetLogicalSize(Renderer, FullScreen ? FullScreenWidth : AreaWidth, AreaHeight);
-  SDL_RenderSetIntegerScale(Renderer, (!FullScreen || WholeScaleInFullScreen()) ? SDL_TRUE : SDL_FALSE);
+  SDL_RenderSetIntegerScale(Renderer, SharpPixels() ? SDL_TRUE : SDL_FALSE);
 }
 
 bool TSdlDisplay::Initialize(bool fullScreen) {
@@ -283,9 +317,7 @@ bool TSdlDisplay::Initialize(bool fullScreen) {
   }
   if (!FullScreen) {
     SDL_SetWindowFullscreen(Window, 0);
-    const int scale = WindowScale();
-    SDL_SetWindowSize(Window, AreaWidth * scale, AreaHeight * scale);
-    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    ApplyWindowZoom();
   }
   ApplyLogicalSize();
   if (Path == TPresentation::Gpu) {
@@ -295,8 +327,7 @@ bool TSdlDisplay::Initialize(bool fullScreen) {
       LastError = SDL_GetError();
       return false;
     }
-    const bool whole = !FullScreen || WholeScaleInFullScreen();
-    SDL_SetTextureScaleMode(Texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(Texture, SharpPixels() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
   Target = nullptr;  // the layout follows the mode
   SDL_ShowWindow(Window);
@@ -413,10 +444,15 @@ void TSdlDisplay::LayOutSurface(int width, int height) {
   TargetWidth = width;
   TargetHeight = height;
   // The renderer path's layout: the logical screen scaled to fit and centred, by a whole factor where
-  // that path uses one; smooth scaling there is nearest neighbour here.
+  // that path uses one. A window at a half step is smoothed as there; full screen's smooth scaling is
+  // nearest neighbour here.
   const int logicalWidth = FullScreen ? FullScreenWidth : AreaWidth;
   double k = std::min(static_cast<double>(width) / logicalWidth, static_cast<double>(height) / AreaHeight);
-  if (!FullScreen || WholeScaleInFullScreen()) k = std::max(1.0, std::floor(k));
+  if (SharpPixels())
+    k = std::max(1.0, std::floor(k));
+  else if (!FullScreen)
+    k = std::max(1.0, std::floor(k * 2) / 2);
+  Smooth = !FullScreen && k != std::floor(k);
   const int viewportX = (width - static_cast<int>(std::floor(logicalWidth * k))) / 2;
   const int viewportY = (height - static_cast<int>(std::floor(AreaHeight * k))) / 2;
   const double left = FullScreen ? (FullScreenWidth - AreaWidth) / 2 : 0;
@@ -429,6 +465,19 @@ void TSdlDisplay::LayOutSurface(int width, int height) {
   for (int x = 0; x < Area.w; ++x) SourceColumn[x] = static_cast<int>(static_cast<int64_t>(x) * AreaWidth / Area.w);
   SourceRow.resize(Area.h);
   for (int y = 0; y < Area.h; ++y) SourceRow[y] = static_cast<int>(static_cast<int64_t>(y) * AreaHeight / Area.h);
+  // Smoothing samples the frame at each window pixel's centre, between the two nearest frame pixels.
+  auto taps = [](int size, int sourceSize) {
+    std::vector<TTap> out(static_cast<size_t>(size));
+    for (int i = 0; i < size; ++i) {
+      const double at = std::clamp((i + 0.5) * sourceSize / size - 0.5, 0.0, sourceSize - 1.0);
+      const int first = static_cast<int>(at);
+      out[static_cast<size_t>(i)] = {first, std::min(first + 1, sourceSize - 1),
+                                     static_cast<int>(std::lround((at - first) * 256))};
+    }
+    return out;
+  };
+  ColumnTaps = Smooth ? taps(Area.w, AreaWidth) : std::vector<TTap>{};
+  RowTaps = Smooth ? taps(Area.h, AreaHeight) : std::vector<TTap>{};
 }
 
 namespace {
@@ -437,9 +486,25 @@ int FirstShowing(int source, int size, int sourceSize) {
   return static_cast<int>((static_cast<int64_t>(source) * size + sourceSize - 1) / sourceSize);
 }
 
+// Four frame pixels mixed: across by wx and down by wy, each out of 256.
+TColor Mix4(TColor a, TColor b, TColor c, TColor d, int wx, int wy) {
+  TColor out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int top = static_cast<int>((a >> shift) & 255) * (256 - wx) + static_cast<int>((b >> shift) & 255) * wx;
+    const int bottom = static_cast<int>((c >> shift) & 255) * (256 - wx) + static_cast<int>((d >> shift) & 255) * wx;
+    out |= static_cast<TColor>((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
+  }
+  return out;
+}
+
 }  // namespace
 
 void TSdlDisplay::ScaleRect(SDL_Surface* surface, int x0, int y0, int x1, int y1) {
+  // A smoothed window pixel mixes a frame pixel with its neighbour: those beside the rectangle too.
+  if (Smooth) {
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(AreaWidth, x1 + 1), y1 = std::min(AreaHeight, y1 + 1);
+  }
   // Window pixels showing frame columns [x0, x1) and rows [y0, y1), clipped to the window.
   const int left = std::max(0, Area.x + FirstShowing(x0, Area.w, AreaWidth));
   const int right = std::min(surface->w, Area.x + FirstShowing(x1, Area.w, AreaWidth));
@@ -455,6 +520,30 @@ void TSdlDisplay::ScaleRect(SDL_Surface* surface, int x0, int y0, int x1, int y1
   const size_t span = static_cast<size_t>(right - left) * bytes;
   int lastSource = -1;
   uint8_t* lastRow = nullptr;
+  auto put = [&](uint8_t* out, TColor c) {
+    if (plain) {
+      const uint32_t value = c | opaque;
+      std::memcpy(out, &value, sizeof value);
+      return;
+    }
+    const Uint32 value = SDL_MapRGB(format, static_cast<Uint8>(ColorR(c)), static_cast<Uint8>(ColorG(c)),
+                                    static_cast<Uint8>(ColorB(c)));
+    std::memcpy(out, &value, static_cast<size_t>(bytes));  // the low bytes, on little-endian machines
+  };
+  if (Smooth) {
+    for (int y = top; y < bottom; ++y) {
+      uint8_t* out = pixels + static_cast<size_t>(y) * surface->pitch + static_cast<size_t>(left) * bytes;
+      const TTap& r = RowTaps[static_cast<size_t>(y - Area.y)];
+      const TColor* upper = frame + static_cast<size_t>(r.First) * AreaWidth;
+      const TColor* lower = frame + static_cast<size_t>(r.Second) * AreaWidth;
+      for (int x = left; x < right; ++x, out += bytes) {
+        const TTap& c = ColumnTaps[static_cast<size_t>(x - Area.x)];
+        put(out, Mix4(upper[c.First], upper[c.Second], lower[c.First], lower[c.Second], c.Weight, r.Weight));
+      }
+    }
+    Changed.push_back(SDL_Rect{left, top, right - left, bottom - top});
+    return;
+  }
   for (int y = top; y < bottom; ++y) {
     uint8_t* row = pixels + static_cast<size_t>(y) * surface->pitch + static_cast<size_t>(left) * bytes;
     const int source = SourceRow[y - Area.y];

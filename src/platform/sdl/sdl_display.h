@@ -1,5 +1,5 @@
 // TSdlDisplay: the game window on SDL2. A borderless 400 × 600 window centred on the desktop (scaled by
-// a whole factor on big desktops), or "full screen" as an 800 × 600 logical screen on the desktop's own
+// a whole factor on big desktops, or by the zoom the player chose in half steps), or "full screen" as an 800 × 600 logical screen on the desktop's own
 // resolution with the drawing area at x = 200 between black bands. Flip presents the drawing surface
 // with the open modal box over it, one frame per refresh, in one of two ways chosen at start-up: with a
 // GPU, SDL's renderer scales a streaming texture; without one (software OpenGL would cost more than the
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/interfaces.h"
+#include "platform/window_zoom.h"
 
 enum class TPresentation { Gpu, Software };
 
@@ -84,6 +85,17 @@ public:
   // Tests and screenshots: the whole window as last presented, 0x00RRGGBB, row by row.
   bool ReadWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
 
+  // The window's zoom (see window_zoom.h). The file holds the player's choice, read when the window
+  // mode is first set up and written at every step.
+  void SetZoomFile(const std::string& configPath) { ZoomFile = configPath; }
+  // + and -: one half step up (step > 0) or down, at once, in the window mode only; false when the zoom
+  // stays (full screen, or at 1 or the largest that fits already).
+  bool StepZoom(int step);
+  // Sets the choice as the file would, brought down to what fits; applied at once in the window mode.
+  void SetZoom(double zoom);
+  // The window's factor now: 1, 1.5, 2, ...
+  double Zoom() const { return CurrentZoom; }
+
   // The whole factor a window is scaled by on a desktop whose usable part has this size (at least 1).
   static int WholeWindowFactor(int usableWidth, int usableHeight);
   // Whether full screen on a desktop of this size scales by a whole factor (else it fills the height).
@@ -105,7 +117,9 @@ private:
   void WaitForRefresh();
   size_t ScreenBytes() const;
   uint64_t RefreshPeriodUs() const;
-  int WindowScale() const;
+  TZoomRoom UsableRoom() const;
+  void ApplyWindowZoom();
+  bool SharpPixels() const;
   bool WholeScaleInFullScreen() const;
   void SetIcon();
   void UpdateCursor();
@@ -129,7 +143,18 @@ private:
   SDL_Surface* Target = nullptr;
   int TargetWidth = 0, TargetHeight = 0;
   std::vector<int> SourceColumn, SourceRow;
+  // A window at a half step is smoothed: each window pixel mixes two frame columns and two rows, the
+  // second weighted by Weight out of 256.
+  struct TTap {
+    int First, Second, Weight;
+  };
+  bool Smooth = false;
+  std::vector<TTap> ColumnTaps, RowTaps;
   std::vector<SDL_Rect> Changed;
   uint64_t LastFrameEndUs = 0;
   std::string LastError;
+  std::string ZoomFile;
+  double ZoomChoice = 0;  // 0: none, the largest whole factor
+  bool ZoomChoiceRead = false;
+  double CurrentZoom = 1;
 };

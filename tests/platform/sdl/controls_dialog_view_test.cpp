@@ -125,6 +125,22 @@ TEST_F(ControlsDialogView, EscapeAndEnterEndACaptureBeforeTheyCloseTheDialog) {
   EXPECT_EQ(Form.Table(), TCommandTable::Defaults());
 }
 
+// The refusal of a game key is longer than the dialog is wide: it ran off the dialog's right edge.
+TEST_F(ControlsDialogView, ARefusalWrapsInsideTheDialogWhichKeepsItsHeight) {
+  EXPECT_FALSE(Run({nullptr, Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}));
+  const SDL_Rect quiet = View->DialogInWindow(), hint = View->NoteInWindow();
+  EXPECT_FALSE(Run({Capture(TCommand::Music, 0), Key(SDLK_RETURN, SDL_SCANCODE_RETURN), nullptr,
+                    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}));
+  ASSERT_EQ(Form.Message(), "Enter cannot be bound: F1-F10, Escape, Tab and Enter are the game's own");
+  const SDL_Rect dialog = View->DialogInWindow(), note = View->NoteInWindow();
+  EXPECT_GE(note.x, dialog.x);
+  EXPECT_LE(note.x + note.w, dialog.x + dialog.w);
+  EXPECT_GT(note.h, hint.h) << "one line, as the hint: the refusal was not wrapped";
+  EXPECT_LE(note.y + note.h, dialog.y + dialog.h);
+  EXPECT_EQ(dialog.h, quiet.h);
+  EXPECT_EQ(dialog.w, quiet.w);
+}
+
 TEST_F(ControlsDialogView, AButtonReachesOnlyTheCaptureItWasPressedFor) {
   // Y pressed while nothing listens is dropped: the capture that follows waits for its own press, X.
   EXPECT_TRUE(Run({Button(3), nullptr, Capture(TCommand::Music, TControlsForm::ButtonSlot), nullptr, Button(2),

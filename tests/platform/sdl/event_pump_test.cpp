@@ -206,6 +206,7 @@ struct TTranslation {
   uint16_t Key;
   char Typed;
   bool Repeat;
+  int ZoomStep = 0;
 };
 
 SDL_Event KeyEvent(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
@@ -234,6 +235,8 @@ const TTranslation Translations[] = {
     {"letter down", KeyEvent(SDL_KEYDOWN, SDLK_p), false, true, K::KeyDown, 'P', 0, false},
     {"escape types its character", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE), false, true, K::KeyDown, 0x1B, 27, false},
     {"held key repeats", KeyEvent(SDL_KEYDOWN, SDLK_LEFT, 1), false, true, K::KeyDown, 0x25, 0, true},
+    {"keypad plus zooms in", KeyEvent(SDL_KEYDOWN, SDLK_KP_PLUS), false, true, K::KeyDown, 0x6B, 0, false, 1},
+    {"minus zooms out", KeyEvent(SDL_KEYDOWN, SDLK_MINUS), false, true, K::KeyDown, 0xBD, 0, false, -1},
     {"function key up", KeyEvent(SDL_KEYUP, SDLK_F6), false, true, K::KeyUp, VkF6, 0, false},
     {"a key while a box is open", KeyEvent(SDL_KEYDOWN, SDLK_p), true, false, K::KeyDown, 0, 0, false},
     {"window closed under a box", WindowEvent(SDL_WINDOWEVENT_CLOSE), true, true, K::Quit, 0, 0, false},
@@ -259,5 +262,6 @@ TEST(EventPumpTranslation, SdlEventsReachTheLoopInTheGamesTerms) {
     EXPECT_EQ(heard[0].Key, t.Key) << t.Name;
     EXPECT_EQ(heard[0].Typed, t.Typed) << t.Name;
     EXPECT_EQ(heard[0].Repeat, t.Repeat) << t.Name;
+    EXPECT_EQ(heard[0].ZoomStep, t.ZoomStep) << t.Name;
   }
 }

@@ -120,6 +120,38 @@ TEST_F(SdlDialogs, InputBoxReturnsTheTypedNameOrTheDefault) {
   EXPECT_FALSE(Host.Quit);
 }
 
+// The name box holds no more than the score table's row shows, counted in the cells the fonts draw:
+// what is typed or pasted past the limit is dropped, and a box without a limit takes anything.
+TEST_F(SdlDialogs, InputBoxStopsAtTheCellsItIsGiven) {
+  const struct {
+    const char* Name;
+    int Cells;  // 0: no limit given
+    std::vector<const char*> Typed;
+    std::string Answer;
+  } cases[] = {
+      {"typed one by one", 5, {"A", "B", "C", "D", "E", "F", "G"}, "ABCDE"},
+      {"pasted at once", 5, {"ABCDEFGHIJ"}, "ABCDE"},
+      {"an accented letter is one cell", 4, {"Zo\xC3\xAB", "l", "x"}, "Zo\xC3\xABl"},
+      {"a sharp s takes two", 4, {"Ma\xC3\x9F", "x"}, "Ma\xC3\x9F"},
+      {"one that does not fit is left out whole", 3, {"Ma", "\xC3\x9F"}, "Ma"},
+      {"no limit", 0, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Dialogs.AnswerCells = c.Cells > 0 ? std::function<int()>([&] { return c.Cells; }) : nullptr;
+    Host.Steps = 0;
+    Host.Script = [&](int step) {
+      if (step < 3 || step % 3 != 0) return;
+      const size_t i = static_cast<size_t>(step / 3 - 1);
+      if (i < c.Typed.size()) Type(c.Typed[i]);
+      if (i == c.Typed.size()) Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    };
+    EXPECT_EQ(Dialogs.InputBox("HIGH SCORE : rank 1 with 1200", "Please enter your name :", ""), c.Answer);
+    EXPECT_FALSE(Host.Quit);
+  }
+  Dialogs.AnswerCells = nullptr;
+}
+
 // Down held as the piece fell keeps repeating after the name box opens. Longer than ImGui's own repeat
 // delay, that walked the keyboard focus from the text field to OK, and the typed name was lost.
 TEST_F(SdlDialogs, RepeatsOfAKeyHeldBeforeTheBoxDoNotMoveItsFocus) {

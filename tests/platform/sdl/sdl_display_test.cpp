@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -131,6 +132,88 @@ TEST(SdlDisplayScale, WindowGrowsByWholeFactorsOnlyWhenTheDesktopHoldsThem) {
   for (const auto& c : cases) EXPECT_EQ(TSdlDisplay::WholeWindowFactor(c[0], c[1]), c[2]) << c[0] << "x" << c[1];
   EXPECT_FALSE(TSdlDisplay::WholeFullScreenFactor(1920, 1080));
   EXPECT_TRUE(TSdlDisplay::WholeFullScreenFactor(2560, 1440));
+}
+
+// The dummy driver's screen is 1024 x 768: no zoom above 1 fits it.
+TEST_P(SdlDisplay, AZoomTheScreenCannotHoldIsBroughtDownAndStepsStopAtTheEnds) {
+  Display.SetZoom(2);
+  ASSERT_TRUE(Display.Initialize(false));
+  Settle();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(Display.Window, &ww, &wh);
+  EXPECT_EQ(ww, 400);
+  EXPECT_EQ(wh, 600);
+  EXPECT_EQ(Display.Zoom(), 1);
+  EXPECT_FALSE(Display.StepZoom(+1));
+  EXPECT_FALSE(Display.StepZoom(-1));
+  EXPECT_EQ(Display.Zoom(), 1);
+}
+
+bool OnX11() { return std::string(SDL_GetCurrentVideoDriver()) == "x11"; }
+
+// Under an X server of 1920 x 1080 (ctest's platform_x11_zoom): [Window] Zoom=1.5 opens a 600 x 900
+// window whose pixels are smoothed, - steps to a sharp 400 x 600 and + back, each step kept in the file.
+TEST_P(SdlDisplay, OnX11HalfStepsOpenSmoothedWindowsAndTheChoiceIsKept) {
+  if (!OnX11()) GTEST_SKIP() << "needs the x11 video driver on a 1920 x 1080 screen (ctest runs it under Xvfb)";
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  ASSERT_EQ(LargestZoom({usable.w, usable.h, 400, 600}), 1.5) << usable.w << " x " << usable.h;
+  char folder[] = "/tmp/glintfall-zoom-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string ini = std::string(folder) + "/glintfall.ini";
+  std::string error;
+  ASSERT_TRUE(WriteZoomChoice(ini, 1.5, error)) << error;
+  Display.SetZoomFile(ini);
+  ASSERT_TRUE(Display.Initialize(false));
+  // Columns of two colours: at a whole factor every window pixel is one of them, smoothed some mix them.
+  auto drawStripes = [&] {
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 400; ++x) Display.Surface().SetPixel(x, y, x % 2 ? MakeColor(250, 0, 0) : MakeColor(0, 0, 250));
+  };
+  auto mixedPixels = [&] {
+    int mixed = 0;
+    for (int x = 0; x < W; ++x) {
+      const TColor c = At(x, H / 2);
+      mixed += c != MakeColor(250, 0, 0) && c != MakeColor(0, 0, 250);
+    }
+    return mixed;
+  };
+  struct TStep {
+    int Step;
+    double Zoom;
+    int Width, Height;
+    bool Smoothed;
+  };
+  const TStep steps[] = {{0, 1.5, 600, 900, true}, {-1, 1, 400, 600, false}, {-1, 1, 400, 600, false},
+                         {+1, 1.5, 600, 900, true}, {+1, 1.5, 600, 900, true}};
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Step);
+    if (step.Step) Display.StepZoom(step.Step);
+    EXPECT_EQ(Display.Zoom(), step.Zoom);
+    EXPECT_EQ(ReadZoomChoice(ini), step.Zoom);
+    // The X server takes a moment to give the window its new size.
+    int ww = 0, wh = 0;
+    for (int i = 0; i < 100 && (ww != step.Width || wh != step.Height); ++i) {
+      SDL_Delay(20);
+      Settle();
+      SDL_GetWindowSize(Display.Window, &ww, &wh);
+    }
+    EXPECT_EQ(ww, step.Width);
+    EXPECT_EQ(wh, step.Height);
+    // OpenGL's back buffer is undefined after a present, so only the software path's window can be read
+    // back here.
+    if (GetParam() != TPresentation::Software) continue;
+    drawStripes();
+    Display.Invalidate();
+    Display.Flip();
+    Read();
+    ASSERT_EQ(W, step.Width);
+    const int mixed = mixedPixels();
+    EXPECT_EQ(mixed > 0, step.Smoothed) << mixed << " mixed pixels in a row of " << W;
+    // Smoothed, every third pixel of a 1.5x row falls between two frame columns.
+    if (step.Smoothed) EXPECT_GE(mixed, W / 3);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 double CpuSeconds() {
