@@ -90,21 +90,28 @@ rows=()
 round=1
 row() { rows+=("$(printf '%-5s %-10s %-12s %-5s %7s %9s' "$round" "$@")"); }
 
-glintfall() {
-  local mode=$1 full=$2 idle play wid
+# Starts Glintfall in a fresh folder, full screen or not ($1), with music on and the race on or off ($2),
+# and brings its window to the front. $3 names the log.
+start_glintfall() {
+  local full=$1 race=$2 wid
   rm -rf "$work/game"
   mkdir -p "$work/game"
   cp "$bin" "$work/game/"
   for d in Skins Sounds Music; do cp -r "$(dirname "$bin")/$d" "$work/game/"; done
-  printf '[Advanced]\r\nFullScreen=%s\r\n[Sound]\r\nMusicOnAtStartup=YES\r\n[GamePlay]\r\nDifficulty=Easy\r\nEnableSpecialBlocks=YES\r\nPrefill=0\r\n' \
-    "$full" >"$work/game/glintfall.ini"
-  (cd "$work/game" && exec ./glintfall >"$work/glintfall-$full.log" 2>&1) &
+  printf '[Advanced]\r\nFullScreen=%s\r\n[Sound]\r\nMusicOnAtStartup=YES\r\n[GamePlay]\r\nDifficulty=Easy\r\nEnableSpecialBlocks=YES\r\nPrefill=0\r\n[Computer]\r\nRace=%s\r\n' \
+    "$full" "$race" >"$work/game/glintfall.ini"
+  (cd "$work/game" && exec ./glintfall >"$work/glintfall-$3.log" 2>&1) &
   pid=$!
   wid=$(window_of Glintfall)
   sleep 2
   wid=$(window_of Glintfall)  # SDL may have made its window again while starting up
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
   sleep 1
+}
+
+glintfall() {
+  local mode=$1 full=$2 idle play
+  start_glintfall "$full" 0 "$full"
   idle=$(measure wait_until)
   row Glintfall "$mode" idle "$idle" "$(peak_mb)"
   xdotool key F2
@@ -121,21 +128,9 @@ glintfall() {
 # the computer playing in view) and the race (the player's game steered as above while the computer
 # plays its own headless beside it).
 glintfall_computer() {
-  local what=$1 race=0 wid cpu
+  local what=$1 race=0 cpu
   [ "$what" = race ] && race=1
-  rm -rf "$work/game"
-  mkdir -p "$work/game"
-  cp "$bin" "$work/game/"
-  for d in Skins Sounds Music; do cp -r "$(dirname "$bin")/$d" "$work/game/"; done
-  printf '[Advanced]\r\nFullScreen=False\r\n[Sound]\r\nMusicOnAtStartup=YES\r\n[GamePlay]\r\nDifficulty=Easy\r\nEnableSpecialBlocks=YES\r\nPrefill=0\r\n[Computer]\r\nRace=%s\r\n' \
-    "$race" >"$work/game/glintfall.ini"
-  (cd "$work/game" && exec ./glintfall >"$work/glintfall-$what.log" 2>&1) &
-  pid=$!
-  wid=$(window_of Glintfall)
-  sleep 2
-  wid=$(window_of Glintfall)
-  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-  sleep 1
+  start_glintfall False "$race" "$what"
   if [ "$what" = demo ]; then
     xdotool key F7
     sleep 2

@@ -18,16 +18,7 @@ void ChooseOptions(TGameOptions& o, const TBotGamesRequest& request, TRandom& ra
   o.StartingSpeed = 0;
   o.MusicOn = false;
   o.SpecialBlockChance = request.SpecialBlocks ? SpecialBlockChanceOn : SpecialBlockChanceOff;
-  if (request.Difficulty == 0) {
-    o.Difficulty = 0;
-    o.AdvancedBlocks = false;
-    o.ColorRules = false;
-    o.ShapeColors = true;
-    o.ShapeCount = VantorShapeCount;
-    o.ShapeWeights = VantorShapeWeights;
-    o.SpecialBlockChance = SpecialBlockChanceOff;
-    return;
-  }
+  if (request.Difficulty == 0) return ApplyClassicStyle(o);
   o.AdvancedBlocks = true;
   o.ColorRules = true;
   o.ShapeColors = false;

@@ -33,6 +33,16 @@ void SetVantorStyle(TGameOptions& options) {
   options.ShapeCount = VantorShapeCount;
 }
 
+}  // namespace
+
+void ApplyClassicStyle(TGameOptions& options) {
+  options.Difficulty = 0;
+  SetVantorStyle(options);
+  options.ShapeWeights = VantorShapeWeights;
+}
+
+namespace {
+
 const TShapeWeights& StyleShapeWeights(const TGameOptions& options) {
   return options.AdvancedBlocks ? BaseShapeWeights : VantorShapeWeights;
 }

@@ -97,6 +97,10 @@ bool StoreOptions(TGameOptions& options, const TConfigChoices& choices, const st
 // shape when its difficulty is above 0.
 void CopyOptions(const TGameOptions& source, TGameOptions& dest, TRandom& random);
 
+// The classic style chosen by a program rather than the dialog (a headless or computer game): the
+// seven four-block shapes in fixed colours, their weights, no colour rules and no special block.
+void ApplyClassicStyle(TGameOptions& options);
+
 // Sets the difficulty (outside 1..3 it becomes 2) and everything that follows from it.
 void ApplyDifficulty(int32_t level, TGameOptions& options, TRandom& random);
 

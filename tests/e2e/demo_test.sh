@@ -8,6 +8,25 @@ set -u
 . "$(dirname "$0")/lib.sh"
 e2e_start "$@"
 
+# Waits up to 10 s for the demo's caption; $1 says what started it.
+wait_demo() {
+  e2e_clock_start
+  while [[ "$(xdotool getwindowname "$WID")" != *"[Demo]"* ]]; do
+    ! e2e_past 10 || fail "$1: no demo caption, the caption is \"$(xdotool getwindowname "$WID")\""
+    sleep 0.2
+  done
+}
+
+# Waits up to 10 s for the idle screen's caption after $1 ended the demo.
+wait_back() {
+  e2e_clock_start
+  while [ "$(xdotool getwindowname "$WID")" != "Glintfall" ]; do
+    kill -0 "$PID" 2>/dev/null || fail "$1 during the demo ended the program"
+    ! e2e_past 10 || fail "$1 did not end the demo: the caption is \"$(xdotool getwindowname "$WID")\""
+    sleep 0.2
+  done
+}
+
 fingerprint() { (cd "$1" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
 
 copy_game
@@ -22,11 +41,7 @@ before=$(fingerprint "$WORK/game")
 
 xdotool windowfocus --sync "$WID"
 xdotool key F7
-e2e_clock_start
-while [[ "$(xdotool getwindowname "$WID")" != *"[Demo]"* ]]; do
-  ! e2e_past 10 || fail "F7 at the idle screen: no demo caption, the caption is \"$(xdotool getwindowname "$WID")\""
-  sleep 0.2
-done
+wait_demo "F7 at the idle screen"
 sleep 4
 look "$WORK/demo-1.png"
 sleep 2
@@ -39,12 +54,7 @@ red=$(convert "$WORK/demo-2.png" -fill black +opaque 'rgb(176,0,0)' -fill white 
 awk -v n="$red" 'BEGIN { exit !(n > 500) }' || fail "F7: no DEMO label in the picture"
 
 xdotool key x
-e2e_clock_start
-while [ "$(xdotool getwindowname "$WID")" != "Glintfall" ]; do
-  kill -0 "$PID" 2>/dev/null || fail "a key during the demo ended the program"
-  ! e2e_past 10 || fail "a key did not end the demo: the caption is \"$(xdotool getwindowname "$WID")\""
-  sleep 0.2
-done
+wait_back "a key"
 sleep 1
 look "$WORK/back.png"
 same "$WORK/demo-2.png" "$WORK/back.png" && fail "the demo's picture stayed after it ended"
@@ -61,19 +71,11 @@ echo "F7 played a demo, a key ended it, nothing was written"
 # --demo: the program opens with the computer playing; a click ends it.
 run_game --demo
 wait_window
-e2e_clock_start
-while [[ "$(xdotool getwindowname "$WID")" != *"[Demo]"* ]]; do
-  ! e2e_past 10 || fail "--demo: no demo caption, the caption is \"$(xdotool getwindowname "$WID")\""
-  sleep 0.2
-done
+wait_demo "--demo"
 sleep 2
 window_area
 xdotool mousemove --window "$WID" 200 300 click 1
-e2e_clock_start
-while [ "$(xdotool getwindowname "$WID")" != "Glintfall" ]; do
-  ! e2e_past 10 || fail "a click did not end the --demo demo: the caption is \"$(xdotool getwindowname "$WID")\""
-  sleep 0.2
-done
+wait_back "a click"
 kill -TERM "$PID"
 wait "$PID"
 PID=

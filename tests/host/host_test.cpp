@@ -20,27 +20,25 @@
 
 namespace {
 
-Uint32 PushEscape(Uint32, void*) {
+// A key typed on the window: pressed and released.
+void PushKey(SDL_Keycode key, SDL_Scancode code) {
   for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
     SDL_Event e{};
     e.type = type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
     SDL_PushEvent(&e);
   }
+}
+
+Uint32 PushEscape(Uint32, void*) {
+  PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   return 0;
 }
 
 Uint32 PushF2(Uint32, void*) {
-  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SDLK_F2;
-    e.key.keysym.scancode = SDL_SCANCODE_F2;
-    SDL_PushEvent(&e);
-  }
+  PushKey(SDLK_F2, SDL_SCANCODE_F2);
   return 0;
 }
 

@@ -243,13 +243,7 @@ void ConfigureStyle(TGame& g, const TPlayStyle& style) {
   o.StartingSpeed = style.Speed;
   o.MusicOn = false;
   if (style.Vantor) {
-    o.Difficulty = 0;
-    o.AdvancedBlocks = false;
-    o.ColorRules = false;
-    o.ShapeColors = true;
-    o.ShapeCount = VantorShapeCount;
-    o.ShapeWeights = VantorShapeWeights;
-    o.SpecialBlockChance = SpecialBlockChanceOff;
+    ApplyClassicStyle(o);
   } else {
     o.SpecialBlockChance = style.Special ? SpecialBlockChanceOn : SpecialBlockChanceOff;
   }
