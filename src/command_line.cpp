@@ -89,7 +89,7 @@ constexpr std::array<TOptionRow, 11> GameRows = {{
     {"version", 'V', nullptr, "show the version and leave", AskVersion},
     {"fullscreen", 0, nullptr, "play in full screen this time", ChooseFullScreen},
     {"windowed", 0, nullptr, "play in a window this time", ChooseWindow},
-    {"demo", 0, nullptr, "start with the computer playing a game (any key ends it)", AskDemo},
+    {"demo", 0, nullptr, "start with a computer demo game (any key ends it)", AskDemo},
     {"replay", 0, "FILE", "watch a recorded game", AskWatch},
     {"verify-replay", 0, "FILE", "check a recorded game's figures without a window", AskVerify},
     {"bot-games", 0, "N", "the computer plays N games, without a window", AskBotGames},

@@ -221,15 +221,16 @@ TEST_F(BadSkin, GarbageNamesTheFileAndTheFirstBadKey) {
 }
 
 TEST_F(BadSkin, AVeryLongValueIsQuotedShortInTheMessage) {
-  const std::string err = Load("[Skin]\nGameZoneBox=" + std::string(1 << 20, '7') + "\n");
+  const std::string err = Load("[Skin]\nGameZoneBox=" + std::string(1 << 19, '7') + "\n");
   EXPECT_NE(err.find("GameZoneBox"), std::string::npos);
   EXPECT_LT(err.size(), 1000u) << "the error box would carry a megabyte";
 }
 
 TEST_F(BadSkin, LongLinesAndManyKeysAroundGoodValuesStillLoad) {
-  std::string ini = "; " + std::string(1 << 20, 'x') + "\n[Other]\n";
+  // Within the size a configuration file may have (1 MiB).
+  std::string ini = "; " + std::string(1 << 19, 'x') + "\n[Other]\n";
   for (int i = 0; i < 20000; ++i) ini += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
-  ini += "[Skin]\nIdleBGColor=1,2,3\nJunk=" + std::string(1 << 18, ',') + "\nGameZoneBox=100,10,300,490\n";
+  ini += "[Skin]\nIdleBGColor=1,2,3\nJunk=" + std::string(1 << 17, ',') + "\nGameZoneBox=100,10,300,490\n";
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Load(ini), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
@@ -303,8 +304,9 @@ TEST(BadConfig, GarbageGivesAUsableRecordAndTheFileIsNotTouched) {
 TEST(BadConfig, VeryLongLinesAndManyLinesStillGiveTheValuesThatAreThere) {
   const std::string folder = MakeTempFolder();
   const std::string path = folder + "glintfall.ini";
-  std::string text = "[Display]\nSkin=" + std::string(1 << 20, 'S') + "\n[Junk]\n";
-  for (int i = 0; i < 50000; ++i) text.append("k").append(std::to_string(i)).append("=").append(20, 'v').append("\n");
+  // Within the size a configuration file may have (1 MiB); a skin name this long is no folder name.
+  std::string text = "[Display]\nSkin=" + std::string(1 << 18, 'S') + "\n[Junk]\n";
+  for (int i = 0; i < 20000; ++i) text.append("k").append(std::to_string(i)).append("=").append(20, 'v').append("\n");
   text += "[GamePlay]\nDifficulty=hard\nStartingSpeed=" + std::string(5000, '9') + "\nPrefill=30\n";
   Write(path, text);
   TGameOptions options;
@@ -313,7 +315,7 @@ TEST(BadConfig, VeryLongLinesAndManyLinesStillGiveTheValuesThatAreThere) {
   LoadOptions(options, path, random);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   ExpectUsableOptions(options);
-  EXPECT_EQ(options.Skin.size(), 1u << 20);
+  EXPECT_EQ(options.Skin, "default");
   EXPECT_EQ(options.Difficulty, 3);
   EXPECT_EQ(options.StartingSpeed, 0);
   EXPECT_EQ(options.PrefillPercent, 30);
@@ -404,12 +406,15 @@ void CopyFixture(const char* fixture, const std::string& to) {
 }
 
 std::string LongLines(const std::string& section, const std::string& key) {
-  return "; " + std::string(1 << 20, '#') + "\n[" + section + "]\n" + key + "=" + std::string(1 << 20, '9') + "\n";
+  // Long, but inside the size a configuration file may have (1 MiB).
+  return "; " + std::string(1 << 18, '#') + "\n[" + section + "]\n" + key + "=" + std::string(1 << 18, '9') + "\n";
 }
 
 const TBreakCase BreakCases[] = {
     {"GarbageConfig", [](const std::string& f) { CopyFixture("garbage_config.ini", f + "glintfall.ini"); }, ""},
-    {"LongLineConfig", [](const std::string& f) { Write(f + "glintfall.ini", LongLines("Display", "Skin")); }, ""},
+    // A skin name of a quarter megabyte is no folder name: refused with a box naming the file.
+    {"LongLineConfig", [](const std::string& f) { Write(f + "glintfall.ini", LongLines("Display", "Skin")); },
+     "glintfall.ini"},
     {"GarbageSkinIni",
      [](const std::string& f) { CopyFixture("garbage_skin.ini", f + "Skins/Default/skin.ini"); }, "skin.ini"},
     {"LongLineSkinIni",
