@@ -111,6 +111,8 @@ int THost::Loop() {
     }
     WaitAndDispatch(TimerRunning() ? std::min(MsUntilTick(), IdleWaitMs) : IdleWaitMs, false);
     if (!QuitRequested() && !Game->WantClose) TickIfDue();
+    // The minute counts from the idle screen's start: a game left to fall by itself is no idle time.
+    if (Game->GameState != TGameState::Idle) LastInputMs = Clock.NowMs();
     if (DemoWhenIdle && Active && Game->GameState == TGameState::Idle && !QuitRequested() && !Game->WantClose &&
         Clock.NowMs() - LastInputMs >= IdleDemoMs)
       Demo();
