@@ -18,7 +18,8 @@ if(GLINTFALL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   glintfall_fuzz_target(fuzz_scores ${GLINTFALL_ROOT}/src/scores/score_file.cpp
                         ${GLINTFALL_ROOT}/src/scores/high_scores.cpp ${GLINTFALL_ROOT}/src/platform/files.cpp)
   glintfall_fuzz_target(fuzz_config ${GLINTFALL_ROOT}/src/config/game_options.cpp
-                        ${GLINTFALL_ROOT}/src/platform/ini_file.cpp ${GLINTFALL_ROOT}/src/platform/files.cpp)
+                        ${GLINTFALL_ROOT}/src/platform/ini_file.cpp ${GLINTFALL_ROOT}/src/platform/files.cpp
+                        ${GLINTFALL_ROOT}/src/skins/skin_values.cpp)
 
   # The picture and sound loaders: the header checks, SDL's readers behind them and what the game does
   # with what they read (the picture in the game's pixels; the sound in the mixer's format).
@@ -27,7 +28,8 @@ if(GLINTFALL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_definitions(fuzz_pictures PRIVATE ${GLINTFALL_FUZZ_FONT})
   target_link_libraries(fuzz_pictures PRIVATE SDL2::SDL2 PkgConfig::SDL2TTF)
   glintfall_fuzz_target(fuzz_sounds ${GLINTFALL_ROOT}/src/platform/wave_list.cpp
-                        ${GLINTFALL_ROOT}/src/platform/sdl/sdl_sound.cpp ${GLINTFALL_ROOT}/src/platform/files.cpp)
+                        ${GLINTFALL_ROOT}/src/platform/sdl/sdl_sound.cpp ${GLINTFALL_ROOT}/src/platform/files.cpp
+                        ${GLINTFALL_ROOT}/src/platform/interfaces.cpp)
   target_link_libraries(fuzz_sounds PRIVATE SDL2_mixer::SDL2_mixer SDL2::SDL2)
 
   # Targets that drive a whole game: the core and the test doubles, instrumented for coverage. The pixel

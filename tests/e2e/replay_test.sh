@@ -92,8 +92,8 @@ kill -TERM "$PID"
 wait "$PID"
 PID=
 [ "$(ls "$WORK/game/replays/" | wc -l)" -eq 1 ] || fail "one game, but not one replay: $(ls "$WORK/game/replays/")"
-[[ "$(basename "$replay")" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_hard_-?[0-9]+\.gfreplay$ ]] ||
-  fail "the name does not say date, difficulty and score"
+[[ "$(basename "$replay")" =~ ^[0-9]{6}_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_hard_-?[0-9]+\.gfreplay$ ]] ||
+  fail "the name does not say sequence, date, difficulty and score"
 head -1 "$replay" | grep -q '^glintfall-replay 1$' || fail "not a replay file"
 score=$(grep '^score ' "$replay" | cut -d' ' -f2)
 # Spent saves cost points, so a short game may end below zero.
