@@ -13,8 +13,12 @@
 
 namespace {
 // Ticks the computer waits after each steering step in the demo: slow enough for a person to follow.
-constexpr int DemoPace = 3;
+constexpr int DemoPace = 2;
 constexpr uint32_t DemoWaitMs = 100;
+// The demo is a show nobody steers, so it is drawn at every other refresh of a 60 Hz screen: most of a
+// frame's cost is drawing and sending it, and a computer that moves on every frame would otherwise cost
+// more than a person's game. The game itself moves by the time that passed, as on a slow machine.
+constexpr uint64_t DemoFrameMs = 33;
 
 }  // namespace
 
@@ -35,6 +39,7 @@ void THost::Demo() {
   Display.SetCaption(std::string(AppTitle) + " [Demo]");
 
   bool leave = false, focusLost = false, started = false;
+  uint64_t lastTick = 0;
   const auto hear = [&](const TWindowEvent& e) {
     switch (e.Kind) {
       case TWindowEvent::TKind::Quit: QuitPending = true; break;
@@ -57,11 +62,14 @@ void THost::Demo() {
   };
   while (!leave && !QuitRequested() && !game.WantClose) {
     const uint64_t now = Clock.NowMs();
-    const uint32_t wait = static_cast<uint32_t>(std::min<uint64_t>(game.DXTimer.MsUntilDue(now), DemoWaitMs));
+    const uint64_t due = std::max(game.DXTimer.MsUntilDue(now), lastTick + DemoFrameMs > now ? lastTick + DemoFrameMs - now : 0);
+    const uint32_t wait = static_cast<uint32_t>(std::min<uint64_t>(due, DemoWaitMs));
     Pump.WaitAndDispatch(wait, false, hear, [&] { return leave || QuitRequested(); }, [this] { return Clock.NowMs(); });
     if (leave || QuitRequested()) break;
+    if (Clock.NowMs() < lastTick + DemoFrameMs) continue;
     const int lag = game.DXTimer.Poll(Clock.NowMs());
     if (lag <= 0) continue;
+    lastTick = Clock.NowMs();
     // One game: F2 starts it, and when it is over and back at the idle screen the demo ends.
     if (!started) {
       Guarded([&] { game.KeyReleased(VkF2); });
