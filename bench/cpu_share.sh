@@ -109,29 +109,18 @@ start_glintfall() {
   sleep 1
 }
 
+# One Glintfall run, in a window or full screen ($2): the idle screen first (only for the plain modes), then
+# play: a game started with F2 and steered as above, the computer's demo (F7, the computer playing in the
+# window), or a game raced against the computer ([Computer] Race=1, steered like play).
 glintfall() {
-  local mode=$1 full=$2 idle play
-  start_glintfall "$full" 0 "$full"
-  idle=$(measure wait_until)
-  row Glintfall "$mode" idle "$idle" "$(peak_mb)"
-  xdotool key F2
-  sleep 2
-  play=$(measure steer)
-  alive Glintfall
-  row Glintfall "$mode" play "$play" "$(peak_mb)"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=""
-}
-
-# The computer player in the window, measured against the peer in play: the demo (F7 at the idle screen,
-# the computer playing in view) and the race (the player's game steered as above while the computer
-# plays its own headless beside it).
-glintfall_computer() {
-  local what=$1 race=0 cpu
-  [ "$what" = race ] && race=1
-  start_glintfall False "$race" "$what"
-  if [ "$what" = demo ]; then
+  local mode=$1 full=$2 race=0 cpu
+  [ "$mode" = race ] && race=1
+  start_glintfall "$full" "$race" "${mode// /-}"
+  if [ "$mode" != demo ] && [ "$mode" != race ]; then
+    cpu=$(measure wait_until)
+    row Glintfall "$mode" idle "$cpu" "$(peak_mb)"
+  fi
+  if [ "$mode" = demo ]; then
     xdotool key F7
     sleep 2
     cpu=$(measure wait_until)
@@ -141,7 +130,7 @@ glintfall_computer() {
     cpu=$(measure steer)
   fi
   alive Glintfall
-  row Glintfall "$what" play "$cpu" "$(peak_mb)"
+  row Glintfall "$mode" play "$cpu" "$(peak_mb)"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=""
@@ -173,8 +162,8 @@ cuyo() {
 for round in $(seq "$rounds"); do
   glintfall window False
   glintfall "full screen" True
-  glintfall_computer demo
-  glintfall_computer race
+  glintfall demo False
+  glintfall race False
   cuyo
 done
 
