@@ -69,20 +69,20 @@ std::vector<TOrientation> Distinct(const std::array<TOrientation, 4>& all) {
   return out;
 }
 
-int MatrixWidth(const TPieceMatrix& m) {
-  int w = 0;
-  for (int i = 0; i < 4; ++i)
-    for (int k = 0; k < 4; ++k)
-      if (m[i][k] != 0) w = std::max(w, i + 1);
-  return w;
-}
+// The columns and rows a matrix's blocks reach from its top left corner.
+struct TExtent {
+  int Width = 0, Height = 0;
+};
 
-int MatrixHeight(const TPieceMatrix& m) {
-  int h = 0;
+TExtent ExtentOf(const TPieceMatrix& m) {
+  TExtent e;
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k)
-      if (m[i][k] != 0) h = std::max(h, k + 1);
-  return h;
+      if (m[i][k] != 0) {
+        e.Width = std::max(e.Width, i + 1);
+        e.Height = std::max(e.Height, k + 1);
+      }
+  return e;
 }
 
 bool FreeAcross(const TWellCells& cells, const TPieceMatrix& m, int col, int r0, int r1) {
@@ -145,8 +145,9 @@ double BestNext(const TOutcome& o, const TPiece& next) {
   const std::vector<TOrientation> turns = Distinct(Turns(next));
   double best = Lost;
   for (const TOrientation& t : turns) {
-    const int fromRow = -MatrixHeight(t.Matrix);
-    for (int col = 0; col + MatrixWidth(t.Matrix) <= Columns; ++col) {
+    const TExtent extent = ExtentOf(t.Matrix);
+    const int fromRow = -extent.Height;
+    for (int col = 0; col + extent.Width <= Columns; ++col) {
       if (MatrixCollides(o.Cells, t.Matrix, col, fromRow)) continue;
       TWellCells cells = o.Cells;
       TModelRules rules = o.Rules;
@@ -266,7 +267,7 @@ TBotChoice TBotPlayer::Choose(const TGame& game) {
     if (save && !ClearTopRow(start)) break;
     for (int strict = 1; strict >= 0; --strict) {
       for (const TOrientation& t : distinct)
-        for (int col = 0; col + MatrixWidth(t.Matrix) <= Columns; ++col) {
+        for (int col = 0, width = ExtentOf(t.Matrix).Width; col + width <= Columns; ++col) {
           if (strict && !PathFree(start, turns, t.Turns, col0, col, timing)) continue;
           if (MatrixCollides(start, t.Matrix, col, r0)) continue;
           TOutcome o{start, rules, 0, 0, t.Turns, col, save == 1};

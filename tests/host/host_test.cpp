@@ -100,6 +100,17 @@ protected:
     code = App->Loop();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  // Runs the loop, which must end within the given seconds with exit code 0 and the score AddScore put
+  // in the table saved.
+  void ExpectTheLoopEndsWithTheTableSaved(double withinSeconds) {
+    int code = -1;
+    EXPECT_LT(LoopSeconds(code), withinSeconds);
+    EXPECT_EQ(code, 0);
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(Folder + "scores.dat", saved));
+    EXPECT_NE(saved.find("ACE"), std::string::npos);
+    EXPECT_NE(saved.find("4321"), std::string::npos);
+  }
 
   std::string Folder;
   std::unique_ptr<THost> App;
@@ -128,13 +139,8 @@ TEST_F(Host, ABoxOpenedWithTheTimerStoppedHoldsTheGameStill) {
 TEST_F(Host, EscapeEndsTheLoopWithTheTableSaved) {
   AddScore();
   SDL_AddTimer(200, PushEscape, nullptr);
-  int code = -1;
-  EXPECT_LT(LoopSeconds(code), 2.0);
-  EXPECT_EQ(code, 0);
+  ExpectTheLoopEndsWithTheTableSaved(2.0);
   EXPECT_TRUE(Game().WantClose);
-  std::string saved;
-  ASSERT_TRUE(ReadWholeFile(Folder + "scores.dat", saved));
-  EXPECT_NE(saved.find("ACE"), std::string::npos);
 }
 
 TEST_F(Host, WindowClosedDuringAQuestionAnswersCancelThenSavesAndEnds) {
@@ -159,12 +165,7 @@ TEST_F(Host, TerminationSignalSavesTheTableAndEnds) {
   AddScore();
   ASSERT_NO_FATAL_FAILURE(ExpectCaught(SIGTERM));
   std::raise(SIGTERM);
-  int code = -1;
-  EXPECT_LT(LoopSeconds(code), 1.0);
-  EXPECT_EQ(code, 0);
-  std::string saved;
-  ASSERT_TRUE(ReadWholeFile(Folder + "scores.dat", saved));
-  EXPECT_NE(saved.find("4321"), std::string::npos);
+  ExpectTheLoopEndsWithTheTableSaved(1.0);
 }
 
 // To the process, as a terminal's Ctrl+C sends it: SDL's timer thread blocks the signal for itself.
@@ -180,12 +181,7 @@ TEST_F(Host, InterruptDuringTheNameBoxClosesItThenSavesAndEnds) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Game().Platform.Dialogs.InputBox("HIGH SCORE : rank 1 with 0", "Please enter your name :", "dflt"), "dflt");
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
-  int code = -1;
-  EXPECT_LT(LoopSeconds(code), 1.0);
-  EXPECT_EQ(code, 0);
-  std::string saved;
-  ASSERT_TRUE(ReadWholeFile(Folder + "scores.dat", saved));
-  EXPECT_NE(saved.find("4321"), std::string::npos);
+  ExpectTheLoopEndsWithTheTableSaved(1.0);
 }
 
 TEST_F(Host, LosingTheFocusPausesAndStopsTheTicks) {
