@@ -116,7 +116,6 @@ private:
   bool RaceDecided = false;
   bool Active = true;
   bool InTick = false;
-  bool HoldTicks = false;
   bool QuitPending = false;
   static constexpr int StillAfterFrames = 30;
   static constexpr uint64_t StillTickMs = 50;
