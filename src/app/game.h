@@ -221,7 +221,6 @@ public:
   int32_t ComboTimer = 0;
   void CheckBoard();
   int CheckColorGroups();
-  void CollectGroup(int col, int row, std::vector<std::pair<int, int>>& group);
   int ExplodeMarkedBlocks();
   void CountCombo();
 
