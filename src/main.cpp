@@ -23,7 +23,10 @@ int main(int argc, char** argv) {
   }
   const bool watch = line.Replay.Mode == TReplayRequest::TMode::Watch;
   if (line.Replay.Mode == TReplayRequest::TMode::Verify) return VerifyReplayFile(line.Replay.File, ProgramFolder());
-  if (line.BotGames.Games > 0) return RunBotGames(line.BotGames, ProgramFolder());
+  if (line.BotGames.Games > 0) {
+    const TBotGamesRequest& bot = line.BotGames;
+    return RunBotGames({bot.Games, bot.Difficulty, bot.SpecialBlocks, bot.MaxPieces}, ProgramFolder());
+  }
   TReplay replay;
   if (watch) {
     std::string error;

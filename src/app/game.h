@@ -30,9 +30,6 @@ class TConfigForm;
 
 enum class TGameState : uint8_t { Idle = 0, PieceInPlay = 1, Resolving = 2, GameOver = 3, Aborted = 4, Tally = 5 };
 
-inline constexpr int SurfaceWidth = 400;
-inline constexpr int SurfaceHeight = 600;
-
 class TGame : public IGamePort {
 public:
   explicit TGame(TPlatform platform);
@@ -224,7 +221,6 @@ public:
   int32_t ComboTimer = 0;
   void CheckBoard();
   int CheckColorGroups();
-  void CollectGroup(int col, int row, std::vector<std::pair<int, int>>& group);
   int ExplodeMarkedBlocks();
   void CountCombo();
 

@@ -13,7 +13,7 @@ constexpr int TickLag = 3;
 // Lag units without a new piece after which a game is taken for stuck and aborted.
 constexpr int64_t StallLag = 200000;
 
-void ChooseOptions(TGameOptions& o, const TBotGamesRequest& request, TRandom& random) {
+void ChooseOptions(TGameOptions& o, const TBotGamesOptions& request, TRandom& random) {
   o.PrefillPercent = 0;
   o.StartingSpeed = 0;
   o.MusicOn = false;
@@ -92,7 +92,7 @@ bool THeadlessBotGame::InGame() const {
   return Played.GameState == TGameState::PieceInPlay || Played.GameState == TGameState::Resolving;
 }
 
-TBotGameResult PlayBotGame(const TBotGamesRequest& request, uint32_t seed, const std::string& appFolder,
+TBotGameResult PlayBotGame(const TBotGamesOptions& request, uint32_t seed, const std::string& appFolder,
                            const TBotGameWatch& watch) {
   THeadlessBotGame g(appFolder);
   TGameOptions options = g.Game().ConfiguredOptions;
@@ -127,7 +127,7 @@ TBotGameResult PlayBotGame(const TBotGamesRequest& request, uint32_t seed, const
   return result;
 }
 
-int RunBotGames(const TBotGamesRequest& request, const std::string& appFolder, std::FILE* out) {
+int RunBotGames(const TBotGamesOptions& request, const std::string& appFolder, std::FILE* out) {
   std::vector<int> scores, pieces, rows;
   std::vector<double> think;
   for (int i = 0; i < request.Games; ++i) {

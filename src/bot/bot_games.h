@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bot/bot_player.h"
-#include "command_line.h"
 #include "platform/headless_platform.h"
 #include "replay/recorder.h"
 #include "replay/replay.h"
@@ -58,6 +57,14 @@ private:
   TGame Played;
 };
 
+// What a run of computer games plays: how many, in which style, and for how long at most.
+struct TBotGamesOptions {
+  int Games = 0;
+  int Difficulty = 2;  // 1..3, or 0 for the classic style
+  bool SpecialBlocks = false;
+  int MaxPieces = 1000;  // a game still going after this many pieces is aborted
+};
+
 struct TBotGameResult {
   TReplayResult Result;  // score, rows, colour progress, as the recording ends with them
   int Pieces = 0;
@@ -72,8 +79,8 @@ struct TBotGameWatch {
 };
 
 // One game from the generator seeded with seed, with the program's data in appFolder.
-TBotGameResult PlayBotGame(const TBotGamesRequest& request, uint32_t seed, const std::string& appFolder,
+TBotGameResult PlayBotGame(const TBotGamesOptions& request, uint32_t seed, const std::string& appFolder,
                            const TBotGameWatch& watch = {});
 
 // Plays request.Games games from seeds 1, 2, ... and prints them to out; 0 when all were played.
-int RunBotGames(const TBotGamesRequest& request, const std::string& appFolder, std::FILE* out = stdout);
+int RunBotGames(const TBotGamesOptions& request, const std::string& appFolder, std::FILE* out = stdout);

@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "platform/numbers.h"
 #include "rules/target_shape.h"
+#include "rules/well_rules.h"
 
 namespace {
 
@@ -16,57 +17,28 @@ constexpr int Columns = TGameContents::Columns;
 constexpr int Rows = TGameContents::Rows;
 constexpr int MaxColors = 7;
 constexpr int FullProgress = 25;
-constexpr int PureHandBonus = 5000;
-
-using TCellList = std::array<TCellPos, Columns * Rows>;
-
-// The cells of value v connected to (col, row) through their sides; seen marks them.
-int FloodGroup(const TWellCells& cells, int col, int row, int32_t v, std::array<std::array<bool, Rows>, Columns>& seen,
-               TCellList& out) {
-  int n = 0, next = 0;
-  out[n++] = {col, row};
-  seen[col][row] = true;
-  while (next < n) {
-    const auto [c, r] = out[next++];
-    const TCellPos around[4] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
-    for (const auto& [nc, nr] : around) {
-      if (!TGameContents::Inside(nc, nr) || seen[nc][nr] || cells[nc][nr] != v) continue;
-      seen[nc][nr] = true;
-      out[n++] = {nc, nr};
-    }
-  }
-  return n;
-}
-
-bool ColorLeft(const TWellCells& cells, int32_t v) {
-  for (const auto& column : cells)
-    if (std::find(column.begin(), column.end(), v) != column.end()) return true;
-  return false;
-}
-
-int TargetShapeBonus(int difficulty) { return difficulty == 1 ? 3000 : difficulty == 2 ? 4000 : 5000; }
 
 // One pass's colour groups, bottom row first and right to left, as the board check scans; marked
 // cells turn negative so that their rows do not count as full.
 int MarkGroups(TWellCells& cells, TModelRules& rules, int pass, TLandingResult& result) {
-  std::array<std::array<bool, Rows>, Columns> seen{};
+  TCellMarks seen{};
   TCellList group;
   int groups = 0;
   for (int r = Rows - 1; r >= 0; --r)
     for (int c = Columns - 1; c >= 0; --c) {
       const int32_t v = cells[c][r];
       if (v < 1 || v > MaxColors || seen[c][r]) continue;
-      const int n = FloodGroup(cells, c, r, v, seen, group);
+      const int n = FloodGroup(cells, c, r, seen, group);
       if (n < rules.GroupSize) continue;
       for (int i = 0; i < n; ++i) cells[group[i].first][group[i].second] = -v;
       // Only a group of exactly the blast size can have the target shape.
       if (n == rules.GroupSize &&
           MatchTargetShape(std::vector<TCellPos>(group.begin(), group.begin() + n), rules.TargetShape,
                            rules.Difficulty))
-        result.BonusPoints += TargetShapeBonus(rules.Difficulty);
+        result.BonusPoints += ShapeBonus(rules.Difficulty).Value;
       if (!ColorLeft(cells, v)) result.BonusPoints += PureHandBonus;
       ++groups;
-      result.Points += RoundEven(static_cast<double>(n * groups * 75 * rules.ColorCount) * rules.LevelFactor) * pass;
+      result.Points += GroupPoints(n, groups, rules.ColorCount, rules.LevelFactor) * pass;
       result.GroupCells += n;
       if (rules.ColorCleared[v] == 0) {
         rules.ColorCleared[v] = v;
@@ -77,8 +49,6 @@ int MarkGroups(TWellCells& cells, TModelRules& rules, int pass, TLandingResult& 
   result.Groups += groups;
   return groups;
 }
-
-int RowPoints(int n) { return n == 1 ? 100 : n == 2 ? 300 : n == 3 ? 750 : 2000; }
 
 int MarkRows(TWellCells& cells, const TModelRules& rules, int pass, TLandingResult& result) {
   int n = 0;

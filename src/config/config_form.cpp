@@ -43,7 +43,7 @@ TConfigForm::TConfigForm(std::string configPath, TRandom& random, std::string ap
   btnVantorB.OnClick = [this] { btnVantorBClick(); };
   btnok.OnClick = [this] { ModalResult = TModalResult::Ok; };
   btncancel.OnClick = [this] { ModalResult = TModalResult::Cancel; };
-  btnControls.OnClick = [this] { ControlsRequested = static_cast<bool>(OnControls); };
+  btnControls.OnClick = [this] { RequestControls(); };
 }
 
 std::vector<TControl*> TConfigForm::Controls() {
@@ -55,12 +55,6 @@ std::vector<TControl*> TConfigForm::Controls() {
 std::vector<TControl*> TConfigForm::TabOrder() {
   return {&chkColors, &chkSpecialBlocks, &cmbDifficulty, &trkPrefill, &trkStartSpeed, &cmbSkin,
           &btnok,     &btncancel,        &btnNormal,     &btnVantorA, &btnVantorB};
-}
-
-bool TConfigForm::TakeControlsRequest() {
-  const bool requested = ControlsRequested;
-  ControlsRequested = false;
-  return requested;
 }
 
 void TConfigForm::chkColorsClick() {
@@ -134,6 +128,15 @@ TConfigChoices TConfigForm::Choices() const {
   c.StartSpeedPosition = trkStartSpeed.Position();
   c.SkinText = cmbSkin.Text();
   return c;
+}
+
+void TConfigForm::SetChoices(const TConfigChoices& c) {
+  chkColors.SetChecked(c.Colors);
+  chkSpecialBlocks.SetChecked(c.SpecialBlocks);
+  cmbDifficulty.SetText(c.DifficultyText);
+  trkPrefill.SetPosition(c.PrefillPosition);
+  trkStartSpeed.SetPosition(c.StartSpeedPosition);
+  cmbSkin.SetText(c.SkinText);
 }
 
 bool TConfigForm::EditOptions(TGameOptions& options, IDialogs& dialogs) {

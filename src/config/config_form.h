@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "config/form_controls.h"
 #include "config/game_options.h"
+#include "platform/config_dialog.h"
+#include "platform/form_controls.h"
 #include "platform/interfaces.h"
 #include "platform/random.h"
 
-enum class TModalResult : uint8_t { None = 0, Ok = 1, Cancel = 2 };
-
-class TConfigForm {
+class TConfigForm : public TConfigDialogModel {
 public:
-  // The outer size of the dialog, caption and frame included, and its client area inside them.
-  static constexpr int OuterWidth = 281, OuterHeight = 427;
-  static constexpr int ClientWidth = 273, ClientHeight = 400;
-
   // Builds the controls in their layout places with the layout's captions and states.
   TConfigForm(std::string configPath, TRandom& random, std::string appFolder);
   TConfigForm(const TConfigForm&) = delete;
@@ -30,7 +25,8 @@ public:
   // What EditOptions does before showing the dialog (the view's tests call it alone).
   void FillControls(const TGameOptions& options);
   // The choices as the controls hold them now.
-  TConfigChoices Choices() const;
+  TConfigChoices Choices() const override;
+  void SetChoices(const TConfigChoices& choices) override;
 
   // Handlers, named after their control and event.
   void chkColorsClick();
@@ -40,14 +36,10 @@ public:
   void btnVantorAClick();
   void btnVantorBClick();
 
-  // Every control in drawing order (group boxes before what they enclose).
-  std::vector<TControl*> Controls();
-  // The controls that take the keyboard focus, in the dialog's tab order.
-  std::vector<TControl*> TabOrder();
-
-  const std::string Caption = "Configuration";
-  // Set by the view when the dialog closes: OK, or Cancel for every other way out.
-  TModalResult ModalResult = TModalResult::None;
+  std::vector<TControl*> Controls() override;
+  std::vector<TControl*> TabOrder() override;
+  TButton& OkButton() override { return btnok; }
+  TButton& CancelButton() override { return btncancel; }
 
   TGroupBox grppresets{"grppresets", {8, 8, 257, 65}};
   TButton btnNormal{"btnNormal", {16, 24, 65, 25}, &grppresets};
@@ -72,13 +64,8 @@ public:
   // Opens the controls and sound dialog over this one; outside the tab order, which stays the
   // classic dialog's.
   TButton btnControls{"btnControls", {72, 368, 75, 25}, nullptr};
-  // What "Controls..." opens. The view runs it between two of its frames (TakeControlsRequest), never
-  // from inside the click, so the second dialog gets a loop of its own.
-  std::function<void()> OnControls;
-  bool TakeControlsRequest();
 
 private:
-  bool ControlsRequested = false;
   void FillSkinList(const std::string& skin);
 
   std::string ConfigPath;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/config_dialog.h"
 #include "platform/random.h"
 
 inline constexpr int ShapeTotal = 19;
@@ -69,16 +70,6 @@ inline constexpr int32_t VantorShapeCount = 7;
 
 // 1 + the position of text among DifficultyNames, compared without regard to case; 0 when not there.
 int32_t DifficultyFromText(const std::string& text);
-
-// What the configuration dialog hands over on OK, one field per control.
-struct TConfigChoices {
-  bool Colors = true;                     // chkColors: checked is the Normal style
-  std::string DifficultyText = "Medium";  // cmbDifficulty's text, typed or picked
-  bool SpecialBlocks = false;             // chkSpecialBlocks, counted even while disabled
-  int32_t PrefillPosition = 0;            // trkPrefill, 0..8 (tens of percent)
-  int32_t StartSpeedPosition = 0;         // trkStartSpeed, 0..10
-  std::string SkinText;                   // cmbSkin's text, typed or picked
-};
 
 // Fills options from the configuration file at configPath; a missing file, section or key gives the
 // defaults, and the file is never created. Draws one random number (the target shape). Returns what was

@@ -1,4 +1,4 @@
-// Drawing text from bitmap fonts: the character-to-cell mapping, plain, aligned and additive text, and
+// Drawing text from bitmap fonts: plain, aligned and additive text, and
 // the key-help panel of the help screen.
 #include "effects/bitmap_text.h"
 
@@ -7,20 +7,6 @@
 #include <string_view>
 
 #include "platform/numbers.h"
-
-int GlyphCell(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= '0' && c <= '9') return 26 + (c - '0');
-  if (c >= 'a' && c <= 'z') return 36 + (c - 'a');
-  switch (c) {
-    case ',': return 62;
-    case '.': return 63;
-    case ':': return 64;
-    case '%': return 65;
-    case '-': return 66;
-    default: return -1;
-  }
-}
 
 void DrawTextAlpha(TSurface& surface, int x, int y, int alpha, const TPictureItem& font,
                    const std::string& text) {

@@ -3,21 +3,11 @@
 #include <array>
 #include <string>
 
+#include "platform/font_text.h"
 #include "platform/image_list.h"
 #include "platform/surface.h"
 
 enum TTextAlign : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
-
-// Cell of a character in the 67-cell mapping, or -1 when the character has no glyph (it still advances).
-int GlyphCell(unsigned char c);
-
-// What the fonts can show of a UTF-8 text: letters with accents as their base letters ("é" shows as
-// "e", "ß" as "ss", "Æ" as "AE"), spaces and the characters with glyphs as they are, and every
-// other character, or byte that is not UTF-8, as one UnknownCharMark. One byte per shown cell.
-inline constexpr char UnknownCharMark = '-';
-std::string FontText(const std::string& text);
-// Bytes of the longest start of text, ending between two characters, whose FontText fills at most cells.
-size_t FontTextFit(const std::string& text, int cells);
 
 // A font's cell size: its pattern size, or its picture's when the pattern size is 0 or less.
 inline int CharWidth(const TPictureItem& font) { return font.Width(); }

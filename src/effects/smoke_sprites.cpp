@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/game.h"
+#include "platform/image_list.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -12,9 +12,9 @@ namespace {
 constexpr int SmokeLife = 200;
 constexpr double CloudPeak = 200;  // the cloud never outshines the ring at its brightest
 
-const TPictureItem* Picture(TGame& game, const std::string& name) {
-  const TPictureItem& item = game.SystemImage(name);
-  return item.Picture.Empty() ? nullptr : &item;
+const TPictureItem* Picture(const TImageList& images, const std::string& name) {
+  const TPictureItem* item = images.Find(name);
+  return item && !item->Picture.Empty() ? item : nullptr;
 }
 
 } // namespace
@@ -44,16 +44,16 @@ void TGrowingEffectSprite::AddPicture(const TPictureItem* picture, double streng
   picture->DrawAdd(*surface, square, 0, RoundEven(strength));
 }
 
-TSmokeSprite::TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int number)
+TSmokeSprite::TSmokeSprite(TSpriteEngine& engine, const TImageList& images, int x, int y, int maxSize, int number)
     : TGrowingEffectSprite(engine, x, y, maxSize, SmokeLife) {
-  Image = Picture(game, "smoke" + std::to_string(number));
+  Image = Picture(images, "smoke" + std::to_string(number));
   Width = Image ? Image->Width() : 0;
   Height = Image ? Image->Height() : 0;
 }
 
-TSmokeSprite::TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int lifetime,
+TSmokeSprite::TSmokeSprite(TSpriteEngine& engine, const TImageList& images, int x, int y, int maxSize, int lifetime,
                            int number, double vx, double vy)
-    : TSmokeSprite(engine, game, x, y, maxSize, number) {
+    : TSmokeSprite(engine, images, x, y, maxSize, number) {
   Lifetime = lifetime;
   Remaining = lifetime;
   VX = vx;
@@ -73,10 +73,10 @@ void TSmokeSprite::Advance(int lagCount) {
 
 void TSmokeSprite::Render() { AddPicture(Image, LifeLeft() * 255); }
 
-TBoomSprite::TBoomSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize)
+TBoomSprite::TBoomSprite(TSpriteEngine& engine, const TImageList& images, int x, int y, int maxSize)
     : TGrowingEffectSprite(engine, x, y, maxSize, Life) {
-  Image = Picture(game, "boom1");
-  Cloud = Picture(game, "boom2");
+  Image = Picture(images, "boom1");
+  Cloud = Picture(images, "boom2");
   Width = Image ? Image->Width() : 0;
   Height = Image ? Image->Height() : 0;
 }

@@ -5,7 +5,7 @@
 
 #include "platform/sprite_engine.h"
 
-class TGame;
+class TImageList;
 
 // What smoke and blasts share: a life counted down in lag units and a square that grows from the centre
 // (X, Y) to MaxSize pixels as the life runs out.
@@ -34,9 +34,9 @@ class TSmokeSprite : public TGrowingEffectSprite {
 public:
   // A drifting puff of picture "smoke1".."smoke3": 200 lag units of life, 0.05 to the right and 0.3
   // upwards per lag unit.
-  TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int number);
+  TSmokeSprite(TSpriteEngine& engine, const TImageList& images, int x, int y, int maxSize, int number);
   // The same with its own lifetime and velocity.
-  TSmokeSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize, int lifetime, int number,
+  TSmokeSprite(TSpriteEngine& engine, const TImageList& images, int x, int y, int maxSize, int lifetime, int number,
                double vx, double vy);
 
   void Advance(int lagCount) override;
@@ -51,7 +51,7 @@ public:
   static constexpr int Life = 60;
 
   // The flash of a bomb centred on (x, y), growing to maxSize pixels.
-  TBoomSprite(TSpriteEngine& engine, TGame& game, int x, int y, int maxSize);
+  TBoomSprite(TSpriteEngine& engine, const TImageList& images, int x, int y, int maxSize);
 
   void Advance(int lagCount) override;
   void Render() override;

@@ -39,6 +39,10 @@ void THost::Demo() {
   Display.SetCaption(std::string(AppTitle) + " [Demo]");
 
   bool leave = false, focusLost = false, started = false;
+  // A focus loss ends the demo only when the demo saw the window hold the focus first: as the window
+  // comes up, a window manager may take the focus away before it ever arrived (or before the demo
+  // began to look), and that is not the player leaving.
+  bool focused = Focused;
   uint64_t lastTick = 0;
   const auto hear = [&](const TWindowEvent& e) {
     switch (e.Kind) {
@@ -47,8 +51,13 @@ void THost::Demo() {
         Display.Invalidate();
         if (Display.CanDraw()) Display.Redraw();
         break;
-      case TWindowEvent::TKind::FocusLost: focusLost = leave = true; break;
+      case TWindowEvent::TKind::FocusGained: focused = Focused = true; break;
+      case TWindowEvent::TKind::FocusLost:
+        if (focused) focusLost = leave = true;
+        focused = Focused = false;
+        break;
       case TWindowEvent::TKind::KeyUp:
+        focused = Focused = true;  // only a window with the focus hears keys
         // F10 switches the window as ever; the demo goes on in the new mode.
         if (e.Key == VkF10) Guarded([this] { Recorder.KeyReleased(VkF10); });
         break;

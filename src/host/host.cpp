@@ -188,8 +188,12 @@ void THost::HandleWindow(const TWindowEvent& event) {
 
 void THost::Dispatch(const TWindowEvent& event) {
   if (event.Kind == TWindowEvent::TKind::KeyDown || event.Kind == TWindowEvent::TKind::KeyUp ||
-      event.Kind == TWindowEvent::TKind::ButtonDown || event.Kind == TWindowEvent::TKind::MouseDown)
+      event.Kind == TWindowEvent::TKind::ButtonDown || event.Kind == TWindowEvent::TKind::MouseDown) {
     LastInputMs = Clock.NowMs();
+    Focused = true;
+  }
+  if (event.Kind == TWindowEvent::TKind::FocusGained || event.Kind == TWindowEvent::TKind::FocusLost)
+    Focused = event.Kind == TWindowEvent::TKind::FocusGained;
   switch (event.Kind) {
     case TWindowEvent::TKind::FocusGained: SetActive(true); break;
     case TWindowEvent::TKind::FocusLost: SetActive(false); break;

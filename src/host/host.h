@@ -116,7 +116,9 @@ private:
   bool RaceDecided = false;
   bool Active = true;
   bool InTick = false;
-  bool HoldTicks = false;
+  // Whether the window is known to hold the focus: it gained it, or a key or click came to it, and has
+  // not lost it since. A window coming up has not been seen to hold it yet.
+  bool Focused = false;
   bool QuitPending = false;
   static constexpr int StillAfterFrames = 30;
   static constexpr uint64_t StillTickMs = 50;

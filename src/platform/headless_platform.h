@@ -47,6 +47,6 @@ public:
   void ShowMessage(const std::string&) override {}
   bool Confirm(const std::string&) override { return ConfirmAnswer; }
   std::string InputBox(const std::string&, const std::string&, const std::string& def) override { return def; }
-  bool EditOptions(TConfigForm&) override { return false; }
+  bool EditOptions(TConfigDialogModel&) override { return false; }
   bool ConfirmAnswer = true;
 };

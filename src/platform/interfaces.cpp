@@ -3,6 +3,8 @@
 
 #include "platform/files.h"
 
+void IDialogs::ShowHaltingMessage(const std::string& text) { ShowMessage(text); }
+
 // Without a dialog of its own a platform answers Cancel.
 bool IDialogs::EditControls(TControlsDialogModel&) { return false; }
 

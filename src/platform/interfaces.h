@@ -7,7 +7,7 @@
 
 #include "platform/surface.h"
 
-class TConfigForm;
+class TConfigDialogModel;
 class TControlsDialogModel;
 class TCommandTable;
 
@@ -43,12 +43,15 @@ public:
   virtual ~IDialogs() = default;
   // Error boxes ("BUG1", a file that cannot be read or written): modal, the frame tick keeps running.
   virtual void ShowMessage(const std::string& text) = 0;
+  // An error box that no tick may run under ("BUG1" from inside the well's own work, which must not
+  // run again in the box's loop). A platform whose boxes run no ticks shows the plain box.
+  virtual void ShowHaltingMessage(const std::string& text);
   // "Abort current game ?": OK answers true.
   virtual bool Confirm(const std::string& text) = 0;
   // The high-score name entry; a cancelled box yields the default.
   virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) = 0;
   // F3: the configuration dialog on the given form model; true when closed with OK.
-  virtual bool EditOptions(TConfigForm& form) = 0;
+  virtual bool EditOptions(TConfigDialogModel& form) = 0;
   // The configuration dialog's "Controls..." button: the controls and sound dialog; true when closed
   // with OK. Without one of its own a platform answers Cancel.
   virtual bool EditControls(TControlsDialogModel& form);

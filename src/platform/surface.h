@@ -24,6 +24,10 @@ constexpr int ColorG(TColor c) { return static_cast<int>((c >> 8) & 255); }
 constexpr int ColorB(TColor c) { return static_cast<int>(c & 255); }
 
 // Left, Top, Right, Bottom; Right and Bottom exclusive.
+// The drawing surface the game composes every frame on, in pixels; the display scales it to the window.
+inline constexpr int SurfaceWidth = 400;
+inline constexpr int SurfaceHeight = 600;
+
 struct TRect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
   int32_t Width() const { return Right - Left; }

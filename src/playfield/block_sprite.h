@@ -24,9 +24,6 @@ enum class BlockKind : uint8_t {
 
 enum class PieceState : uint8_t { Preview = 0, Effect = 1, Falling = 2, Sinking = 3, MovingRight = 4, MovingLeft = 5 };
 
-// The well's cells as the collision test reads them (column, then row).
-using TWellCells = std::array<std::array<int32_t, TGameContents::Rows>, TGameContents::Columns>;
-
 // The 19 shapes, indexed by shape number (entry 0 is empty); each holds 1 in its block cells, packed
 // into the top-left corner of the matrix.
 extern const std::array<TPieceMatrix, ShapeTotal + 1> ShapeTable;

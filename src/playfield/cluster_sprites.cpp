@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/game.h"
 #include "platform/random.h"
+#include "platform/surface.h"
 
 TBlockClusterSprite::TBlockClusterSprite(TSpriteEngine& engine, TRandom& random, int x, int y)
     : TImageSprite(engine) {

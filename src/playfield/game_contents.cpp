@@ -132,11 +132,8 @@ void TGameContents::RemoveRow(int row) {
 }
 
 void TGameContents::ShowBug() {
-  // The box runs a modal loop that keeps ticking; the tick that called us must not run again inside it.
-  const bool wasRunning = Game.DXTimer.Enabled();
-  Game.SetTimerEnabled(false);
-  Game.Platform.Dialogs.ShowMessage("BUG1");
-  Game.SetTimerEnabled(wasRunning);
+  // A box's loop may keep ticking; the tick that called us must not run again inside it.
+  Game.Platform.Dialogs.ShowHaltingMessage("BUG1");
 }
 
 void TGameContents::DropAbove(int col, int row) {

@@ -30,7 +30,7 @@ public:
   TGameContents(TSpriteEngine& engine, TGame& game, const TRect& rect);
 
   // Cell values: 0 empty, 1..7 a colour, 8 grey, negative a block marked for removal.
-  std::array<std::array<int32_t, Rows>, Columns> Cells{};
+  std::array<std::array<int32_t, Rows>, Columns> Cells{};  // a TWellCells
   TRect WellRect;
   TColor KeyColor = Magenta;
   bool Dirty = true;
@@ -88,3 +88,6 @@ private:
   int CenterX(int col) const { return CellSize * col + WellRect.Left + CellSize / 2; }
   int CenterY(int row) const { return CellSize * row + WellRect.Top + CellSize / 2; }
 };
+
+// The well's cells as the collision test and the rules read them (column, then row).
+using TWellCells = std::array<std::array<int32_t, TGameContents::Rows>, TGameContents::Columns>;

@@ -158,8 +158,8 @@ bool TBlockSprite::SpecialTouchDown(int lagCount) {
     case BlockKind::DiscoVirus:
       State = PieceState::Effect;
       if (!Touched) {
-        Engine.Add<TSmokeSprite>(TSmokeSprite::DrawOrder, Game, centerX, centerY, 200, 110, SmokeNumber(Kind),
-                                 0.0, 0.0);
+        Engine.Add<TSmokeSprite>(TSmokeSprite::DrawOrder, Game.SystemImageList, centerX, centerY, 200, 110,
+                                 SmokeNumber(Kind), 0.0, 0.0);
         LockTimer = VirusEffectLag;
         X = TargetX;
       }
@@ -174,7 +174,7 @@ bool TBlockSprite::SpecialTouchDown(int lagCount) {
     case BlockKind::Bomb:
       State = PieceState::Effect;
       if (!Touched) {
-        Engine.Add<TBoomSprite>(TBoomSprite::DrawOrder, Game, centerX, centerY, Game.BombRadius * 40);
+        Engine.Add<TBoomSprite>(TBoomSprite::DrawOrder, Game.SystemImageList, centerX, centerY, Game.BombRadius * 40);
         Game.PlaySound("bomb");
         // Counted down to 0 by the lock delay in this same frame: the bomb lands at once.
         LockTimer = lagCount;
@@ -210,7 +210,7 @@ void TBlockSprite::LeaveSmokeTrail() {
   if (!IsVirus(Kind)) return;
   const int x = RoundEven(X) + Game.WellRect.Left + Cell / 2;
   const int y = RoundEven(Y) + Game.WellRect.Top + Cell / 2;
-  Engine.Add<TSmokeSprite>(TSmokeSprite::DrawOrder, Game, x, y, 40, SmokeNumber(Kind));
+  Engine.Add<TSmokeSprite>(TSmokeSprite::DrawOrder, Game.SystemImageList, x, y, 40, SmokeNumber(Kind));
 }
 
 // ---- landing -------------------------------------------------------------------------------------------

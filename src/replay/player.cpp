@@ -1,7 +1,7 @@
 // Replaying a recorded game on a TGame: its start set, its events handed over, its boxes answered.
 #include "replay/player.h"
 
-#include "config/config_form.h"
+#include "platform/config_dialog.h"
 
 namespace {
 constexpr uint16_t KeyF10 = 121;
@@ -140,17 +140,12 @@ bool TReplayDialogs::Confirm(const std::string& /*text*/) {
 
 std::string TReplayDialogs::InputBox(const std::string&, const std::string&, const std::string& def) { return def; }
 
-bool TReplayDialogs::EditOptions(TConfigForm& form) {
+bool TReplayDialogs::EditOptions(TConfigDialogModel& form) {
   if (!Player) return false;
   const TReplayEvent* e = Player->RunBox(TReplayEventKind::Options);
   if (!e || e->Value != 1) return false;
   const TDialogChoices& c = e->Choices;
-  form.chkColors.SetChecked(c.Colors);
-  form.chkSpecialBlocks.SetChecked(c.SpecialBlocks);
-  form.cmbDifficulty.SetText(c.DifficultyText);
-  form.trkPrefill.SetPosition(c.PrefillPosition);
-  form.trkStartSpeed.SetPosition(c.StartSpeedPosition);
-  form.cmbSkin.SetText(c.SkinText);
+  form.SetChoices({c.Colors, c.DifficultyText, c.SpecialBlocks, c.PrefillPosition, c.StartSpeedPosition, c.SkinText});
   const TConfigChoices now = form.Choices();
   if (now.Colors != c.Colors || now.SpecialBlocks != c.SpecialBlocks || now.DifficultyText != c.DifficultyText ||
       now.PrefillPosition != c.PrefillPosition || now.StartSpeedPosition != c.StartSpeedPosition ||

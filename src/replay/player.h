@@ -21,7 +21,7 @@ public:
   void ShowMessage(const std::string& text) override;
   bool Confirm(const std::string& text) override;
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
-  bool EditOptions(TConfigForm& form) override;
+  bool EditOptions(TConfigDialogModel& form) override;
   TReplayPlayer* Player = nullptr;
 };
 

@@ -2,7 +2,7 @@
 // events in the order the game saw them, the end when the game is back at the idle screen.
 #include "replay/recorder.h"
 
-#include "config/config_form.h"
+#include "platform/config_dialog.h"
 
 namespace {
 
@@ -116,6 +116,14 @@ void TRecordingDialogs::ShowMessage(const std::string& text) {
   Recorder.BoxClosed(e);
 }
 
+void TRecordingDialogs::ShowHaltingMessage(const std::string& text) {
+  // No tick runs under it, so nothing but the box itself is recorded, as for a message box.
+  Shown.ShowHaltingMessage(text);
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::Message;
+  Recorder.BoxClosed(e);
+}
+
 bool TRecordingDialogs::Confirm(const std::string& text) {
   const bool ok = Shown.Confirm(text);
   TReplayEvent e;
@@ -130,7 +138,7 @@ std::string TRecordingDialogs::InputBox(const std::string& caption, const std::s
   return Shown.InputBox(caption, prompt, def);
 }
 
-bool TRecordingDialogs::EditOptions(TConfigForm& form) {
+bool TRecordingDialogs::EditOptions(TConfigDialogModel& form) {
   const bool ok = Shown.EditOptions(form);
   TReplayEvent e;
   e.Kind = TReplayEventKind::Options;

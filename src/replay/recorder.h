@@ -44,9 +44,10 @@ class TRecordingDialogs : public IDialogs {
 public:
   TRecordingDialogs(IDialogs& shown, TGameRecorder& recorder) : Shown(shown), Recorder(recorder) {}
   void ShowMessage(const std::string& text) override;
+  void ShowHaltingMessage(const std::string& text) override;
   bool Confirm(const std::string& text) override;
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
-  bool EditOptions(TConfigForm& form) override;
+  bool EditOptions(TConfigDialogModel& form) override;
   // Keys and volumes change nothing a replay plays back (it holds commands, not keys), so the box
   // is shown and not recorded.
   bool EditControls(TControlsDialogModel& form) override { return Shown.EditControls(form); }

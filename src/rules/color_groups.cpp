@@ -9,6 +9,7 @@
 #include "platform/numbers.h"
 #include "playfield/game_contents.h"
 #include "rules/target_shape.h"
+#include "rules/well_rules.h"
 
 namespace {
 
@@ -19,26 +20,6 @@ const char* ChainMessage(int chainLevel) {
     case 4: return "3xCHAIN REACTION";
     default: return "SUPER CHAIN REACTION";
   }
-}
-
-struct TShapeBonus {
-  const char* Name;
-  int Value;
-};
-
-// Only difficulties 1..3 have target shapes, so only they can ask for these.
-TShapeBonus ShapeBonus(int difficulty) {
-  switch (difficulty) {
-    case 1: return {"EASY SHAPE BONUS", 3000};
-    case 2: return {"MEDIUM SHAPE BONUS", 4000};
-    default: return {"HARD SHAPE BONUS", 5000};
-  }
-}
-
-bool ColorLeft(const TGameContents& well, int value) {
-  for (const auto& column : well.Cells)
-    if (std::find(column.begin(), column.end(), value) != column.end()) return true;
-  return false;
 }
 
 } // namespace
@@ -68,15 +49,16 @@ int TGame::CheckColorGroups() {
   if (!Playfield) return 0;
   const TGameOptions& o = CurrentOptions;
   int groups = 0;
-  std::vector<TCellPos> group;
+  // A cell once flooded belongs to a group already looked at: too small then, or marked now.
+  TCellMarks seen{};
+  TCellList flood;
   for (int r = TGameContents::Rows - 1; r >= 0; --r)
     for (int c = TGameContents::Columns - 1; c >= 0; --c) {
       const int v = Playfield->Cells[c][r];
-      if (v < 1 || v > 7) continue;
-      group.clear();
-      CollectGroup(c, r, group);
-      const int n = static_cast<int>(group.size());
+      if (v < 1 || v > 7 || seen[c][r]) continue;
+      const int n = FloodGroup(Playfield->Cells, c, r, seen, flood);
       if (n < o.GroupSize) continue;
+      const std::vector<TCellPos> group(flood.begin(), flood.begin() + n);
       if (n >= RoundEven(1.5 * o.GroupSize)) AddSave();
       Playfield->MarkCells(group);
       if (MatchTargetShape(group, o.TargetShape, o.Difficulty)) {
@@ -85,26 +67,14 @@ int TGame::CheckColorGroups() {
       }
       BlastDelay = 30;
       PlaySound("markline");
-      if (!ColorLeft(*Playfield, v)) AddBonus("PURE HAND BONUS", 5000);
+      if (!ColorLeft(Playfield->Cells, v)) AddBonus("PURE HAND BONUS", PureHandBonus);
       ++groups;
-      // The k-th group of a pass scores k times its own worth; its pop sits at the cell the scan met first.
-      AddScore(RoundEven(static_cast<double>(n * groups * 75 * o.ColorCount) * LevelFactor), c, r, true);
+      // Its pop sits at the cell the scan met first.
+      AddScore(GroupPoints(n, groups, o.ColorCount, LevelFactor), c, r, true);
       MarkColorCleared(v);
       AddShapeWeight(1, CurrentOptions);
     }
   return groups;
-}
-
-void TGame::CollectGroup(int col, int row, std::vector<std::pair<int, int>>& group) {
-  if (std::find(group.begin(), group.end(), std::pair{col, row}) != group.end()) return;
-  group.emplace_back(col, row);
-  const int v = Playfield->Cells[col][row];
-  if (v < 1) return;
-  const auto& cells = Playfield->Cells;
-  if (col > 0 && cells[col - 1][row] == v) CollectGroup(col - 1, row, group);
-  if (col < TGameContents::Columns - 1 && cells[col + 1][row] == v) CollectGroup(col + 1, row, group);
-  if (row > 0 && cells[col][row - 1] == v) CollectGroup(col, row - 1, group);
-  if (row < TGameContents::Rows - 1 && cells[col][row + 1] == v) CollectGroup(col, row + 1, group);
 }
 
 int TGame::ExplodeMarkedBlocks() {

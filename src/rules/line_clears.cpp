@@ -4,18 +4,9 @@
 #include "config/game_options.h"
 #include "platform/numbers.h"
 #include "playfield/game_contents.h"
+#include "rules/well_rules.h"
 
 namespace {
-
-// Points of n rows cleared in one pass, before the level factor.
-int RowPoints(int n) {
-  switch (n) {
-    case 1: return 100;
-    case 2: return 300;
-    case 3: return 750;
-    default: return 2000;
-  }
-}
 
 int FilledCells(const TGameContents& well, int row) {
   int count = 0;

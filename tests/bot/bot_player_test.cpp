@@ -130,7 +130,7 @@ TEST(BotPreview, AnUncolouredPreviewsHiddenColoursChangeNothing) {
 }
 
 TEST(BotGames, AComputerGameIsAnOrdinaryRecordedGameTheReplayCheckAccepts) {
-  TBotGamesRequest request;
+  TBotGamesOptions request;
   request.Difficulty = 2;
   request.SpecialBlocks = true;
   request.MaxPieces = 40;

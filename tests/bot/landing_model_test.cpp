@@ -166,7 +166,7 @@ TEST(LandingModel, EveryOrdinaryLandingOfComputerGamesSettlesAsTheModelSays) {
   TBotGameWatch hooks{[&](const TGame& g) { watch.BeforeTick(g); }, [&](const TGame& g) { watch.AfterTick(g); }};
   for (const TBotCase c : {TBotCase{0, false, 1}, TBotCase{1, false, 1}, TBotCase{2, false, 1}, TBotCase{3, false, 1},
                            TBotCase{1, true, 1}, TBotCase{2, true, 1}}) {
-    TBotGamesRequest request;
+    TBotGamesOptions request;
     request.Difficulty = c.Difficulty;
     request.SpecialBlocks = c.Special;
     request.MaxPieces = 50;

@@ -19,7 +19,7 @@ struct SmokeSprites : ::testing::Test {
   SmokeSprites() { T.Game->LoadBuiltinImages(); }
 
   TSmokeSprite* Puff(int maxSize, int number = 1) {
-    return Engine.Add<TSmokeSprite>(TSmokeSprite::DrawOrder, *T.Game, 100, 100, maxSize, number);
+    return Engine.Add<TSmokeSprite>(TSmokeSprite::DrawOrder, T.Game->SystemImageList, 100, 100, maxSize, number);
   }
   void Ticks(int lag, int times) {
     for (int i = 0; i < times; ++i) {
@@ -75,7 +75,7 @@ TEST_F(SmokeSprites, SideGrowsWithTheLifeSpent) {
   } cases[] = {{0, 0}, {1, 0}, {13, 3}, {100, 20}, {199, 40}};
   for (const auto& c : cases) {
     TSpriteEngine engine(&Screen);
-    auto* p = engine.Add<TSmokeSprite>(10, *T.Game, 100, 100, 40, 1);
+    auto* p = engine.Add<TSmokeSprite>(10, T.Game->SystemImageList, 100, 100, 40, 1);
     for (int i = 0; i < c.Ticks; ++i) engine.Move(1);
     EXPECT_EQ(p->Square().Width(), c.Side) << c.Ticks << " ticks";
     EXPECT_EQ(p->Square().Height(), c.Side) << c.Ticks << " ticks";
@@ -98,7 +98,7 @@ TEST_F(SmokeSprites, DriftsRightAndUpThenDiesWithoutMoving) {
 }
 
 TEST_F(SmokeSprites, CloudWithMotionTakesItsOwnLifeAndVelocity) {
-  auto* p = Engine.Add<TSmokeSprite>(TSmokeSprite::DrawOrder, *T.Game, 150, 200, 200, 110, 3, 0.0, 0.0);
+  auto* p = Engine.Add<TSmokeSprite>(TSmokeSprite::DrawOrder, T.Game->SystemImageList, 150, 200, 200, 110, 3, 0.0, 0.0);
   EXPECT_EQ(p->Lifetime, 110);
   EXPECT_EQ(p->Remaining, 110);
   EXPECT_EQ(p->Image, &T.Game->SystemImage("smoke3"));
@@ -150,7 +150,7 @@ TEST_F(SmokeSprites, BuiltInPuffsShowTheirColours) {
   } cases[] = {{1, "green"}, {2, "grey"}, {3, "violet"}};
   for (const auto& c : cases) {
     TSpriteEngine engine(&Screen);
-    auto* p = engine.Add<TSmokeSprite>(10, *T.Game, 200, 300, 40, c.Number);
+    auto* p = engine.Add<TSmokeSprite>(10, T.Game->SystemImageList, 200, 300, 40, c.Number);
     p->VX = p->VY = 0;
     for (int i = 0; i < 100; ++i) engine.Move(1);
     Screen.Fill(0);
@@ -169,7 +169,7 @@ TEST_F(SmokeSprites, BuiltInPuffsShowTheirColours) {
 }
 
 TEST_F(SmokeSprites, BlastRingFadesWhileTheCloudRises) {
-  auto* b = Engine.Add<TBoomSprite>(TBoomSprite::DrawOrder, *T.Game, 200, 240, 120);
+  auto* b = Engine.Add<TBoomSprite>(TBoomSprite::DrawOrder, T.Game->SystemImageList, 200, 240, 120);
   EXPECT_EQ(b->Lifetime, 60);
   EXPECT_EQ(b->Width, 60);
   EXPECT_EQ(b->Height, 60);
@@ -193,7 +193,7 @@ TEST_F(SmokeSprites, LongLastTickKeepsTheBlastStrengthsInRange) {
   const int lags[] = {10, 50, 200, 1000};
   for (int lag : lags) {
     TSpriteEngine engine(&Screen);
-    auto* b = engine.Add<TBoomSprite>(10, *T.Game, 200, 240, 200);
+    auto* b = engine.Add<TBoomSprite>(10, T.Game->SystemImageList, 200, 240, 200);
     engine.Move(50);
     engine.Move(lag);
     EXPECT_TRUE(b->IsDead()) << lag;
@@ -210,7 +210,7 @@ TEST_F(SmokeSprites, BlastOnItsLastTickNeverCoversTheWellWithBlack) {
     item = Framed(name[4] == '1' ? 60 : 70, 10, name[4] == '1' ? MakeColor(0, 0, 0) : MakeColor(100, 100, 100));
     item.Name = name;
   }
-  auto* b = Engine.Add<TBoomSprite>(TBoomSprite::DrawOrder, *T.Game, 200, 240, 140);
+  auto* b = Engine.Add<TBoomSprite>(TBoomSprite::DrawOrder, T.Game->SystemImageList, 200, 240, 140);
   Ticks(55, 1);
   Ticks(40, 1);  // Remaining -35: far past its end, drawn once more before it is freed
   Screen.Fill(MakeColor(60, 60, 60));
@@ -223,7 +223,7 @@ TEST_F(SmokeSprites, BlastOnItsLastTickNeverCoversTheWellWithBlack) {
 }
 
 TEST_F(SmokeSprites, BuiltInBlastIsBrightAtHalfLife) {
-  Engine.Add<TBoomSprite>(TBoomSprite::DrawOrder, *T.Game, 200, 240, 200);
+  Engine.Add<TBoomSprite>(TBoomSprite::DrawOrder, T.Game->SystemImageList, 200, 240, 200);
   Ticks(1, 30);
   Draw();
   // A 100-pixel square: warm light inside, nothing outside.

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -47,6 +48,20 @@ Uint32 PushQuit(Uint32, void*) {
   e.type = SDL_QUIT;
   SDL_PushEvent(&e);
   return 0;
+}
+
+std::atomic<bool> EscapeSent{false};
+
+Uint32 PushEscapeAndNote(Uint32, void*) {
+  EscapeSent = true;
+  return PushEscape(0, nullptr);
+}
+
+void PushWindowEvent(Uint8 kind) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = kind;
+  SDL_PushEvent(&e);
 }
 
 std::atomic<bool> WatchdogBit{false};
@@ -196,6 +211,39 @@ TEST_F(Host, LosingTheFocusPausesAndStopsTheTicks) {
   LoopSeconds(code);
   EXPECT_TRUE(Game().Paused);
   EXPECT_EQ(Game().ShownScore, 0) << "no tick ran while the window was inactive";
+}
+
+// The demo ends when the player turns to another window, but not on a focus loss it never saw the focus
+// arrive for: as the window comes up under a window manager, the focus may be taken away before it came.
+TEST_F(Host, TheDemoEndsOnAFocusLossOnlyAfterTheFocusCame) {
+  const struct {
+    const char* Name;
+    std::vector<Uint8> Events;  // window events waiting as the demo begins
+    bool Ends;                  // the demo ends on them, before the Escape comes
+  } cases[] = {
+      {"lost before it ever came", {SDL_WINDOWEVENT_FOCUS_LOST}, false},
+      {"lost twice before it came", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST}, false},
+      {"came, then lost", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}, true},
+      {"lost, came, lost", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    App.reset();
+    App = std::make_unique<THost>(Folder);
+    App->Start();
+    // Whatever the window's creation left waiting is not part of the case.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (Uint8 kind : c.Events) PushWindowEvent(kind);
+    EscapeSent = false;
+    // A demo that goes on waits for the Escape; one that ends is over long before it.
+    const SDL_TimerID escape = SDL_AddTimer(c.Ends ? 5000 : 1000, PushEscapeAndNote, nullptr);
+    App->Demo();
+    SDL_RemoveTimer(escape);
+    EXPECT_EQ(EscapeSent.load(), !c.Ends) << (c.Ends ? "the demo went on after the player left"
+                                                     : "the demo ended before the Escape came");
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
 }
 
 // A picture that stands still is ticked less often, while the game's time keeps up with the clock.

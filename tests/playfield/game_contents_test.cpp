@@ -24,12 +24,15 @@ TColor BlockColor(int n) {
   return n == 0 ? MakeColor(128, 128, 128) : MakeColor(30 * n, 200 - 20 * n, 40 + 25 * n);
 }
 
-// Dialogs that note whether the frame timer ran while a message box was up.
+// Dialogs that note, for every message box, whether it was asked to hold the ticks.
 struct TWatchingDialogs : TScriptedDialogs {
-  TGame* Game = nullptr;
-  std::vector<bool> TimerDuringMessage;
+  std::vector<bool> HeldTicks;
   void ShowMessage(const std::string& text) override {
-    TimerDuringMessage.push_back(Game->DXTimer.Enabled());
+    HeldTicks.push_back(false);
+    TScriptedDialogs::ShowMessage(text);
+  }
+  void ShowHaltingMessage(const std::string& text) override {
+    HeldTicks.push_back(true);
     TScriptedDialogs::ShowMessage(text);
   }
 };
@@ -47,7 +50,6 @@ struct GameContents : ::testing::Test {
   TGameContents* Well = nullptr;
 
   GameContents() {
-    Dialogs.Game = &Game;
     Game.Random.Seed(Seed);
     for (int n = 0; n <= 7; ++n)
       Images.Add("block" + std::to_string(n)).Picture = TSurface(20, 20, BlockColor(n));
@@ -473,13 +475,13 @@ TEST_F(GameContents, RemoveCellOutsideTheGridShowsBug1AndChangesNothing) {
       SCOPED_TRACE(testing::Message() << c.Col << "," << c.Row << (running ? " running" : " stopped"));
       Game.SetTimerEnabled(running);
       Dialogs.Messages.clear();
-      Dialogs.TimerDuringMessage.clear();
+      Dialogs.HeldTicks.clear();
       Load({"1234567812", "8765432187"});
       const auto before = Well->Cells;
       Well->Dirty = false;
       Well->RemoveCell(c.Col, c.Row);
       EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{"BUG1"});
-      EXPECT_EQ(Dialogs.TimerDuringMessage, std::vector<bool>{false});
+      EXPECT_EQ(Dialogs.HeldTicks, std::vector<bool>{true});
       EXPECT_EQ(Game.DXTimer.Enabled(), running);
       EXPECT_EQ(Well->Cells, before);
       EXPECT_TRUE(Well->Dirty);

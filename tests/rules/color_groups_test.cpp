@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rules/rule_game.h"
+#include "rules/well_rules.h"
 
 namespace {
 
@@ -79,36 +80,52 @@ TEST(ColorGroups, PointsFollowTheLevelFactorAndTheColourCount) {
   EXPECT_EQ(r.G.PendingScores[0].Points, 1688);
 }
 
+namespace {
+
+// The flood from one cell on a well that nobody flooded before.
+std::vector<std::pair<int, int>> Flooded(const TRuleGame& r, int col, int row) {
+  TCellMarks seen{};
+  TCellList out;
+  const int n = FloodGroup(r.G.Playfield->Cells, col, row, seen, out);
+  return {out.begin(), out.begin() + n};
+}
+
+} // namespace
+
 TEST(ColorGroups, GreyBlocksNeitherStartNorJoinAGroup) {
   TRuleGame r;
   r.SetWell({"88888888..",
              "1111181..."});
   EXPECT_EQ(r.G.CheckColorGroups(), 0);
-  std::vector<std::pair<int, int>> group;
-  r.G.CollectGroup(0, 23, group);
-  EXPECT_EQ(group.size(), 5u);
+  EXPECT_EQ(Flooded(r, 0, 23).size(), 5u);
   EXPECT_EQ(r.Well(22), (TWell{"88888888..", "1111181..."}));
 }
 
-TEST(ColorGroups, CollectGroupFloodsLeftRightUpDownAndNeverDiagonally) {
+TEST(ColorGroups, FloodGroupGoesLeftRightUpDownAndNeverDiagonally) {
   TRuleGame r;
   r.SetWell({".....1....",
              ".....1.1..",
              "...1111..."});
-  std::vector<std::pair<int, int>> group;
-  r.G.CollectGroup(5, 23, group);
   const std::vector<std::pair<int, int>> expected = {{5, 23}, {4, 23}, {3, 23}, {6, 23}, {5, 22}, {5, 21}};
-  EXPECT_EQ(group, expected);
+  EXPECT_EQ(Flooded(r, 5, 23), expected);
 }
 
-TEST(ColorGroups, CollectGroupOfAnEmptyOrMarkedCellHoldsOnlyThatCell) {
+TEST(ColorGroups, FloodGroupOfAnEmptyOrMarkedCellHoldsOnlyThatCell) {
   TRuleGame r;
   r.SetWell({"aa1......."});
-  for (int col : {0, 5}) {
-    std::vector<std::pair<int, int>> group;
-    r.G.CollectGroup(col, 23, group);
-    EXPECT_EQ(group, (std::vector<std::pair<int, int>>{{col, 23}}));
-  }
+  for (int col : {0, 5}) EXPECT_EQ(Flooded(r, col, 23), (std::vector<std::pair<int, int>>{{col, 23}}));
+}
+
+TEST(ColorGroups, FloodGroupStopsAtCellsAlreadySeen) {
+  TRuleGame r;
+  r.SetWell({"111......."});
+  TCellMarks seen{};
+  seen[1][23] = true;
+  TCellList out;
+  // The middle cell was flooded before: the left one is cut off from the right one.
+  EXPECT_EQ(FloodGroup(r.G.Playfield->Cells, 0, 23, seen, out), 1);
+  EXPECT_EQ(FloodGroup(r.G.Playfield->Cells, 1, 23, seen, out), 0);
+  EXPECT_EQ(FloodGroup(r.G.Playfield->Cells, 2, 23, seen, out), 1);
 }
 
 TEST(ColorGroups, MarkedCellsJoinNoGroup) {

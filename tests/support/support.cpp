@@ -24,9 +24,10 @@ void TRecordingSound::Play(int handle, bool /*looping*/) { PlayedHandles.push_ba
 
 void TRecordingSound::Stop(int handle) { StoppedHandles.push_back(handle); }
 
-bool TScriptedDialogs::EditOptions(TConfigForm& form) {
+bool TScriptedDialogs::EditOptions(TConfigDialogModel& form) {
   ++EditOptionsCalls;
-  return OnEditOptions ? OnEditOptions(form) : false;
+  // The game opens the dialog on its own form, which the scripts fill.
+  return OnEditOptions ? OnEditOptions(dynamic_cast<TConfigForm&>(form)) : false;
 }
 
 std::string MakeTempFolder() {

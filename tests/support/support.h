@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "config/config_form.h"
 #include "controls/controls_form.h"
 #include "platform/interfaces.h"
 #include "replay/recorder.h"
@@ -81,7 +82,7 @@ public:
     InputAnswers.pop_front();
     return a;
   }
-  bool EditOptions(TConfigForm& form) override;
+  bool EditOptions(TConfigDialogModel& form) override;
   bool EditControls(TControlsDialogModel& form) override {
     ++EditControlsCalls;
     // The game opens the dialog on its own model, which the scripts press.

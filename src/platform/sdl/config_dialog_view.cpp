@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "config/config_form.h"
+#include "platform/config_dialog.h"
 #include "platform/files.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/sdl_display.h"
@@ -56,7 +56,7 @@ ImU32 Color(ImGuiCol which, float alpha = 1.0f) { return ImGui::GetColorU32(whic
 
 }  // namespace
 
-TConfigDialogView::TConfigDialogView(TConfigForm& form, TImGuiLayer& layer, TSdlDisplay& display)
+TConfigDialogView::TConfigDialogView(TConfigDialogModel& form, TImGuiLayer& layer, TSdlDisplay& display)
     : Form(form), Layer(layer), Display(display) {}
 
 TConfigDialogView::~TConfigDialogView() = default;
@@ -103,8 +103,8 @@ void TConfigDialogView::Place(float scale) {
   Scale = scale;
   const SDL_Rect a = Display.AreaInWindow();
   // Whole pixels, so the one-pixel lines of the boxes stay sharp.
-  OriginX = std::floor(a.x + (a.w - TConfigForm::OuterWidth * scale) * 0.5f);
-  OriginY = std::floor(a.y + (a.h - TConfigForm::OuterHeight * scale) * 0.5f);
+  OriginX = std::floor(a.x + (a.w - TConfigDialogModel::OuterWidth * scale) * 0.5f);
+  OriginY = std::floor(a.y + (a.h - TConfigDialogModel::OuterHeight * scale) * 0.5f);
 }
 
 ImVec2 TConfigDialogView::At(float x, float y) const {
@@ -114,8 +114,8 @@ ImVec2 TConfigDialogView::At(float x, float y) const {
 
 SDL_Rect TConfigDialogView::DialogInWindow() const {
   return SDL_Rect{static_cast<int>(OriginX), static_cast<int>(OriginY),
-                  static_cast<int>(std::round(TConfigForm::OuterWidth * Scale)),
-                  static_cast<int>(std::round(TConfigForm::OuterHeight * Scale))};
+                  static_cast<int>(std::round(TConfigDialogModel::OuterWidth * Scale)),
+                  static_cast<int>(std::round(TConfigDialogModel::OuterHeight * Scale))};
 }
 
 SDL_Rect TConfigDialogView::ControlInWindow(const TControl& control) const {
@@ -133,7 +133,7 @@ void TConfigDialogView::DrawOverlay() {
   Place(scale);
   DrawDimming();
   ImGui::SetNextWindowPos(ImVec2(OriginX, OriginY));
-  ImGui::SetNextWindowSize(ImVec2(std::round(TConfigForm::OuterWidth * Scale), std::round(TConfigForm::OuterHeight * Scale)));
+  ImGui::SetNextWindowSize(ImVec2(std::round(TConfigDialogModel::OuterWidth * Scale), std::round(TConfigDialogModel::OuterHeight * Scale)));
   if (!ListOpen) ImGui::SetNextWindowFocus();
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
@@ -183,13 +183,13 @@ void TConfigDialogView::DrawChrome() {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const float size = FontSize;
   const ImVec2 text = BoldFont->CalcTextSizeA(size, FLT_MAX, 0, Form.Caption.c_str());
-  const float middle = OriginX + std::round(TConfigForm::OuterWidth * Scale * 0.5f);
+  const float middle = OriginX + std::round(TConfigDialogModel::OuterWidth * Scale * 0.5f);
   const float top = OriginY + std::round((FrameWidth + (CaptionHeight - FontPixels) * 0.5f) * Scale);
   draw->AddText(BoldFont, size, ImVec2(std::round(middle - text.x * 0.5f), top), ImGui::GetColorU32(CaptionColor),
                 Form.Caption.c_str());
   // Filled rectangles, not lines: ImGui centres lines on the pixel grid's edges, which blurs them.
   const float line = At(0, -2).y;
-  draw->AddRectFilled(ImVec2(At(0, 0).x, line), ImVec2(At(TConfigForm::ClientWidth, 0).x, line + std::max(1.0f, std::round(Scale))),
+  draw->AddRectFilled(ImVec2(At(0, 0).x, line), ImVec2(At(TConfigDialogModel::ClientWidth, 0).x, line + std::max(1.0f, std::round(Scale))),
                       Color(ImGuiCol_Separator));
 }
 
@@ -443,7 +443,7 @@ void TConfigDialogView::HandleKeys() {
     return;
   }
   if (Pressed(ImGuiKey_Escape, false)) {
-    Form.btncancel.Click();
+    Form.CancelButton().Click();
     return;
   }
   TControl& focused = *Form.TabOrder()[static_cast<size_t>(FocusIndex)];
@@ -452,7 +452,7 @@ void TConfigDialogView::HandleKeys() {
     if (focused.Kind == TControlKind::Button)
       static_cast<TButton&>(focused).Click();
     else
-      Form.btnok.Click();
+      Form.OkButton().Click();
     return;
   }
   if (Pressed(ImGuiKey_Tab)) {

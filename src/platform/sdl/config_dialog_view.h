@@ -1,5 +1,5 @@
 // TConfigDialogView: the configuration dialog drawn with Dear ImGui inside the game window, over the
-// paused game. It only draws the model (TConfigForm) and turns clicks and keys into the model's own
+// paused game. It only draws the model (TConfigDialogModel) and turns clicks and keys into the model's own
 // operations; the nested loop that keeps the frame tick running is the other boxes' one.
 #pragma once
 #include <SDL.h>
@@ -9,7 +9,7 @@
 
 struct ImFont;
 struct ImVec2;
-class TConfigForm;
+class TConfigDialogModel;
 class TControl;
 class TComboBox;
 class TTrackBar;
@@ -22,7 +22,7 @@ public:
   static constexpr int CaptionHeight = 19;
   static constexpr int FrameWidth = 4;
 
-  TConfigDialogView(TConfigForm& form, TImGuiLayer& layer, TSdlDisplay& display);
+  TConfigDialogView(TConfigDialogModel& form, TImGuiLayer& layer, TSdlDisplay& display);
   ~TConfigDialogView();
   TConfigDialogView(const TConfigDialogView&) = delete;
   TConfigDialogView& operator=(const TConfigDialogView&) = delete;
@@ -70,7 +70,7 @@ private:
   void CloseList(bool pick);
   void SelectNeighbour(TComboBox& combo, int step);
 
-  TConfigForm& Form;
+  TConfigDialogModel& Form;
   TImGuiLayer& Layer;
   TSdlDisplay& Display;
   ImFont* TextFont = nullptr;

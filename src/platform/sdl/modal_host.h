@@ -10,4 +10,8 @@ public:
   virtual void ModalStep() = 0;
   // The window was closed or the program was told to end: open boxes give their default answer.
   virtual bool QuitRequested() const = 0;
+
+  // While set, ModalStep runs no frame tick, due or not: a box opened by a tick that must not run again
+  // inside it.
+  bool HoldTicks = false;
 };

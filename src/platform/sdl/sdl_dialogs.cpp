@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "effects/bitmap_text.h"
 #include "platform/app_title.h"
+#include "platform/font_text.h"
 #include "platform/sdl/config_dialog_view.h"
 #include "platform/sdl/controls_dialog_view.h"
 #include "platform/sdl/imgui_layer.h"
@@ -48,6 +48,14 @@ void TSdlDialogs::ShowMessage(const std::string& text) {
   Run(box);
 }
 
+void TSdlDialogs::ShowHaltingMessage(const std::string& text) {
+  if (!Host) return ShowMessage(text);
+  const bool held = Host->HoldTicks;
+  Host->HoldTicks = true;
+  ShowMessage(text);
+  Host->HoldTicks = held;
+}
+
 bool TSdlDialogs::Confirm(const std::string& text) {
   TBox box;
   box.Kind = TBoxKind::Question;
@@ -66,7 +74,7 @@ std::string TSdlDialogs::InputBox(const std::string& caption, const std::string&
   return Run(box) ? box.Answer : def;
 }
 
-bool TSdlDialogs::EditOptions(TConfigForm& form) {
+bool TSdlDialogs::EditOptions(TConfigDialogModel& form) {
   // The dialog draws its own window, in the boxes' loop and with their events.
   if (!Layer || (Host && Host->QuitRequested())) return false;
   TConfigDialogView view(form, *Layer, Display);

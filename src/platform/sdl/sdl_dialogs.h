@@ -27,12 +27,13 @@ public:
 
   // Error boxes of the game ("BUG1", files that cannot be read or written).
   void ShowMessage(const std::string& text) override;
+  void ShowHaltingMessage(const std::string& text) override;
   // F2, F3 and F4: "Abort current game ?" with OK and Cancel; Enter answers OK, Escape Cancel.
   bool Confirm(const std::string& text) override;
   // The high-score name entry; Enter answers with the text, Escape and Cancel with the default.
   std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) override;
   // F3: the configuration dialog.
-  bool EditOptions(TConfigForm& form) override;
+  bool EditOptions(TConfigDialogModel& form) override;
   // The configuration dialog's "Controls..." button: the controls and sound dialog.
   bool EditControls(TControlsDialogModel& form) override;
 

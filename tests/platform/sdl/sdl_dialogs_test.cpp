@@ -231,6 +231,33 @@ TEST_F(SdlDialogs, MessageClosesWithEnter) {
   EXPECT_LT(Host.Steps, 20);
 }
 
+TEST_F(SdlDialogs, HaltingMessageHoldsTheHostsTicksOnlyWhileItIsUp) {
+  for (bool heldBefore : {false, true}) {
+    SCOPED_TRACE(heldBefore ? "held before" : "running before");
+    Host.HoldTicks = heldBefore;
+    Host.Steps = 0;
+    std::vector<bool> during;
+    Host.Script = [&](int step) {
+      during.push_back(Host.HoldTicks);
+      if (step == 2) Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    };
+    Dialogs.ShowHaltingMessage("BUG1");
+    ASSERT_FALSE(during.empty());
+    EXPECT_EQ(during, std::vector<bool>(during.size(), true));
+    EXPECT_EQ(Host.HoldTicks, heldBefore);
+  }
+  // A plain message leaves the ticks to the host.
+  Host.HoldTicks = false;
+  Host.Steps = 0;
+  bool heldInPlain = false;
+  Host.Script = [&](int step) {
+    heldInPlain = heldInPlain || Host.HoldTicks;
+    if (step == 2) Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  };
+  Dialogs.ShowMessage("Cannot read the file");
+  EXPECT_FALSE(heldInPlain);
+}
+
 TEST_F(SdlDialogs, BoxIsDrawnOverTheDimmedFrameAndGoneAfterwards) {
   std::vector<uint32_t> during;
   int w = 0, h = 0;

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "effects/bitmap_text.h"
+#include "platform/font_text.h"
 
 namespace {
 
@@ -131,6 +131,20 @@ bool IsCombiningMark(char32_t c) {
 }
 
 } // namespace
+
+int GlyphCell(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= '0' && c <= '9') return 26 + (c - '0');
+  if (c >= 'a' && c <= 'z') return 36 + (c - 'a');
+  switch (c) {
+    case ',': return 62;
+    case '.': return 63;
+    case ':': return 64;
+    case '%': return 65;
+    case '-': return 66;
+    default: return -1;
+  }
+}
 
 std::string FontText(const std::string& text) {
   std::string shown;
