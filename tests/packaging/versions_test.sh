@@ -1,5 +1,5 @@
 #!/bin/sh
-# One version for the whole project: CMake's project VERSION. The program's --version, the manual page,
+# One version for the whole project: CMake's project VERSION. The program's --version, the manual pages,
 # the newest release of the AppStream metainfo and the newest entry of debian/changelog must all say it,
 # and the metainfo's releases must be the change log's entries (version and day, newest first), so a
 # release bumped in one place and forgotten in another fails here.
@@ -14,9 +14,10 @@ version=$(sed -n 's/^project(Glintfall VERSION \([0-9][0-9.]*\).*/\1/p' "$src/CM
 said=$("$bin" --version) || fail "$bin --version failed"
 [ "$said" = "glintfall $version" ] || fail "--version says \"$said\", CMakeLists.txt $version"
 
-man=$src/data/linux/glintfall.6
-th=$(sed -n 's/^\.TH GLINTFALL 6 "[^"]*" "Glintfall \([^"]*\)".*/\1/p' "$man")
-[ "$th" = "$version" ] || fail "$man: .TH names version \"$th\", CMakeLists.txt $version"
+for man in "$src/data/linux/glintfall.6" "$src/debian/glintfall-scores.8"; do
+  th=$(sed -n 's/^\.TH [A-Z-]* [0-9] "[^"]*" "Glintfall \([^"]*\)".*/\1/p' "$man")
+  [ "$th" = "$version" ] || fail "$man: .TH names version \"$th\", CMakeLists.txt $version"
+done
 
 # The metainfo's releases, one "version day" line each, in the file's order.
 meta=$src/data/linux/io.github.glintfall.glintfall.metainfo.xml
@@ -45,4 +46,4 @@ metainfo:
 $releases
 debian/changelog:
 $bare"
-echo "version $version in CMakeLists.txt, --version, $man, the metainfo and debian/changelog"
+echo "version $version in CMakeLists.txt, --version, the manual pages, the metainfo and debian/changelog"
