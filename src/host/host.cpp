@@ -12,6 +12,7 @@
 
 #include "app/game.h"
 #include "controls/command_table.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/user_folder.h"
 #include "replay/replay_store.h"
@@ -34,11 +35,15 @@ std::string PrefFolder() { return MakeUserDataFolder(); }
 
 }  // namespace
 
+#ifndef GLINTFALL_DATA_FROM_PROGRAM
+#define GLINTFALL_DATA_FROM_PROGRAM ""
+#endif
+
 std::string ProgramFolder() {
   char* base = SDL_GetBasePath();
   std::string folder = base ? base : "./";
   SDL_free(base);
-  return folder;
+  return DataFolderOf(folder, GLINTFALL_DATA_FROM_PROGRAM);
 }
 
 THost::THost(const std::string& appFolder, TPresentation presentation, const TStartOptions& options,

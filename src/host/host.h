@@ -26,7 +26,9 @@
 class TGame;
 class THeadlessBotGame;
 
-// The folder of the program file, ending with a slash; "./" when SDL cannot tell.
+// The folder of the program's data (Skins/, Sounds/, Music/ and the configuration beside them), ending
+// with a slash: the program file's own folder, or the folder the build placed the data in apart from it;
+// "./" when SDL cannot tell.
 std::string ProgramFolder();
 
 class THost : public TModalHost {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -220,4 +221,14 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     return false;
   }
   return true;
+}
+
+std::string DataFolderOf(const std::string& programFolder, const std::string& relative) {
+  std::string base = programFolder.empty() ? std::string("./") : programFolder;
+  if (base.back() != '/') base += '/';
+  if (relative.empty()) return base;
+  std::string apart =
+      std::filesystem::path(relative[0] == '/' ? relative : base + relative).lexically_normal().string();
+  if (apart.back() != '/') apart += '/';
+  return FolderExists(apart) ? apart : base;
 }

@@ -34,3 +34,9 @@ bool PathTaken(const std::string& path);
 // flushes it and renames it over path, so a crash or a full disk never leaves a half-written file. On
 // failure the old file is untouched and error says why.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error);
+
+// The folder that holds Skins/, Sounds/ and Music/ for a program in programFolder (ending with '/'):
+// programFolder + relative when the build placed the data apart from the program (a distribution's
+// /usr/games and /usr/share/games/glintfall/) and that folder is there, otherwise programFolder itself
+// (the relocatable install and the build tree keep the data beside the program). The result ends with '/'.
+std::string DataFolderOf(const std::string& programFolder, const std::string& relative);

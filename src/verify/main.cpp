@@ -7,16 +7,22 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "replay/player.h"
 
 namespace {
 
-// The data folder is the one the program was installed with (beside it), unless given.
+#ifndef GLINTFALL_DATA_FROM_VERIFIER
+#define GLINTFALL_DATA_FROM_VERIFIER ""
+#endif
+
+// The data folder is the one the game was installed with (beside this program, or where the build
+// placed it apart), unless given.
 std::string DataFolder() {
   char* base = SDL_GetBasePath();
   std::string folder = base ? base : "./";
   SDL_free(base);
-  return folder;
+  return DataFolderOf(folder, GLINTFALL_DATA_FROM_VERIFIER);
 }
 
 int Usage(FILE* to, int code) {

@@ -28,7 +28,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string Files = (fs::path(__FILE__).parent_path() / "files").string() + "/";
+const std::string Files = std::string(GLINTFALL_TESTS_DIR) + "/badinput/files/";
 
 std::string Read(const std::string& path) {
   std::string data;

@@ -10,9 +10,9 @@ trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" > "$work/install.log"
-id=io.github.glintfall.Glintfall
+id=io.github.glintfall.glintfall
 desktop-file-validate "$prefix/share/applications/$id.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 for f in bin/glintfall lib/glintfall/glintfall lib/glintfall/Skins/Default/block1.bmp \
          lib/glintfall/Sounds/default/blast.wav lib/glintfall/Music/loop1.wav \
          share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/64x64/apps/$id.png \

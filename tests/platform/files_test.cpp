@@ -168,3 +168,28 @@ TEST(FilesInPlace, AReadWithALimitRefusesALargerFile) {
 }
 
 } // namespace
+
+// Where the program looks for its data: apart from it only when the build put it there and it is
+// there, so the build tree and the relocatable install (data beside the program) keep working.
+TEST(DataFolder, BesideTheProgramUnlessTheBuildPutItApartAndItIsThere) {
+  std::string root = MakeTempFolder();
+  root.pop_back();
+  fs::create_directories(root + "/usr/games");
+  fs::create_directories(root + "/usr/share/games/glintfall/Skins");
+  fs::create_directories(root + "/lib/glintfall");
+  const std::string games = root + "/usr/games/", data = root + "/usr/share/games/glintfall/";
+  struct TCase {
+    std::string Program, Relative, Expected;
+  } cases[] = {
+      {games, "../share/games/glintfall", data},         // the distribution's layout
+      {games, "../share/games/glintfall/", data},        // a trailing slash changes nothing
+      {root + "/usr/games", "../share/games/glintfall", data},  // nor a program folder without one
+      {games, data, data},                               // an absolute folder is taken as it is
+      {root + "/lib/glintfall/", "", root + "/lib/glintfall/"},  // relocatable: nothing apart
+      {root + "/lib/glintfall/", "../share/games/glintfall", root + "/lib/glintfall/"},  // not there
+      {"", "", "./"},                                    // SDL could not tell
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(DataFolderOf(c.Program, c.Relative), c.Expected) << c.Program << " + " << c.Relative;
+  RemoveTree(root);
+}

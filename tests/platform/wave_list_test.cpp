@@ -85,7 +85,7 @@ TEST_F(WaveList, LoopFileIsJudgedAsAnEffectFileWhateverIsWrongWithIt) {
     Write(Folder + "loop.wav", c.Bytes);
     ExpectSameAnswer(Folder + "loop.wav", c.Name);
   }
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(__FILE__).parent_path().parent_path() / "badinput/files"))
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(GLINTFALL_TESTS_DIR) / "badinput/files"))
     if (e.path().extension() == ".wav") ExpectSameAnswer(e.path().string(), e.path().filename().string());
   ExpectSameAnswer(Folder + "missing.wav", "missing");
   fs::create_directory(Folder + "folder.wav");
