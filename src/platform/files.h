@@ -2,6 +2,7 @@
 // loosely) and atomic replacement of files.
 #pragma once
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -34,3 +35,13 @@ bool PathTaken(const std::string& path);
 // flushes it and renames it over path, so a crash or a full disk never leaves a half-written file. On
 // failure the old file is untouched and error says why.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error);
+
+// When this program started (its code was loaded), by the system clock.
+timespec ProgramStartTime();
+// Removes from folder the temporary files WriteFileAtomic leaves when the program is killed between
+// making one and renaming it: only regular files (never a link or a folder) named "<base>.tmp-" and six
+// letters or digits, where base is one of bases or, for a base "*<end>", any name ending in <end>; and
+// only those last written before "before" (a copy of the program saving now keeps its own). Returns the
+// names removed.
+std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& bases,
+                                                   timespec before);
