@@ -106,9 +106,14 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder, const std::strin
   while (dirent* e = ::readdir(d)) {
     if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
     if (!WildMatch(pattern.c_str(), e->d_name)) continue;
-    std::string full = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + e->d_name;
-    struct stat st {};
-    bool isDir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The entry's own type where the folder's file system gives it; a link (which counts as what it
+    // points to) or an unknown type is looked at.
+    bool isDir = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      std::string full = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + e->d_name;
+      struct stat st {};
+      isDir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
     out.push_back({e->d_name, isDir});
   }
   ::closedir(d);
