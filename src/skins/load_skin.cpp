@@ -196,11 +196,14 @@ void TGame::LoadSkin(const std::string& skinName) {
           }
       }
       SkinInMemory = skinName;
-      IdleBackdropBuilt = false;
-      if (Playfield) {
-        Playfield->SetWell(WellRect);
-        Playfield->KeyColor = TransparentColor;
-        Playfield->Invalidate();
+      // As a load from the files leaves the display (the idle backdrop is drawn when it is shown).
+      if (DisplayReady) {
+        IdleBackdropBuilt = false;
+        if (Playfield) {
+          Playfield->SetWell(WellRect);
+          Playfield->KeyColor = TransparentColor;
+          Playfield->Invalidate();
+        }
       }
       return;
     }
