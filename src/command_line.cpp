@@ -15,8 +15,14 @@ constexpr const char* ProgramName = "glintfall";
 
 void AskHelp(TCommandLine& line, const std::string&) { line.Action = TCommandLine::TAction::Help; }
 void AskVersion(TCommandLine& line, const std::string&) { line.Action = TCommandLine::TAction::Version; }
-void ChooseFullScreen(TCommandLine& line, const std::string&) { line.Start.FullScreen = true; }
-void ChooseWindow(TCommandLine& line, const std::string&) { line.Start.FullScreen = false; }
+void ChooseFullScreen(TCommandLine& line, const std::string&) {
+  line.Start.FullScreen = true;
+  line.WindowChoices.push_back("fullscreen");
+}
+void ChooseWindow(TCommandLine& line, const std::string&) {
+  line.Start.FullScreen = false;
+  line.WindowChoices.push_back("windowed");
+}
 
 void Fail(TCommandLine& line, const std::string& error) {
   line.Action = TCommandLine::TAction::Fail;
@@ -26,6 +32,7 @@ void Fail(TCommandLine& line, const std::string& error) {
 void AskReplay(TCommandLine& line, const std::string& file, TReplayRequest::TMode mode, const char* option) {
   if (file.empty()) return Fail(line, std::string("option '--") + option + "' requires a file name");
   line.Replay = {mode, file};
+  line.Modes.push_back(option);
 }
 void AskWatch(TCommandLine& line, const std::string& file) {
   AskReplay(line, file, TReplayRequest::TMode::Watch, "replay");
@@ -43,12 +50,16 @@ std::optional<int> Number(const std::string& text, int low, int high) {
   return n;
 }
 
-void AskDemo(TCommandLine& line, const std::string&) { line.Start.Demo = true; }
+void AskDemo(TCommandLine& line, const std::string&) {
+  line.Start.Demo = true;
+  line.Modes.push_back("demo");
+}
 
 void AskBotGames(TCommandLine& line, const std::string& text) {
   const std::optional<int> n = Number(text, 1, 100000);
   if (!n) return Fail(line, "option '--bot-games' wants a number of games from 1 to 100000, not '" + text + "'");
   line.BotGames.Games = *n;
+  line.Modes.push_back("bot-games");
 }
 
 void ChooseBotDifficulty(TCommandLine& line, const std::string& text) {
@@ -76,12 +87,17 @@ void ChooseMaxPieces(TCommandLine& line, const std::string& text) {
 void CheckCombinations(TCommandLine& line) {
   if (line.Action != TCommandLine::TAction::Play) return;
   const TBotGamesRequest& bot = line.BotGames;
+  // One thing a run does: watching a replay, checking one, the computer's headless games and the demo
+  // each take the whole run (the same option twice is one choice, and its later word wins).
+  for (const std::string& mode : line.Modes)
+    if (mode != line.Modes.front())
+      return Fail(line, "options '--" + line.Modes.front() + "' and '--" + mode + "' do not go together");
+  const bool headless = !line.Modes.empty() && (line.Modes.front() == "verify-replay" || line.Modes.front() == "bot-games");
+  if (headless && !line.WindowChoices.empty())
+    return Fail(line, "option '--" + line.WindowChoices.front() + "' does not go with '--" + line.Modes.front() +
+                          "', which opens no window");
   if (bot.Games == 0 && bot.Tuned)
     return Fail(line, "options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'");
-  if (bot.Games > 0 && line.Replay.Mode != TReplayRequest::TMode::None)
-    return Fail(line, "option '--bot-games' does not go with a replay");
-  if (line.Start.Demo && (bot.Games > 0 || line.Replay.Mode != TReplayRequest::TMode::None))
-    return Fail(line, "option '--demo' does not go with a replay or '--bot-games'");
 }
 
 constexpr std::array<TOptionRow, 11> GameRows = {{

@@ -32,8 +32,13 @@ struct TCommandLine {
   enum class TAction { Play, Help, Version, Fail };
   TAction Action = TAction::Play;
   TStartOptions Start;
-  TReplayRequest Replay;  // of --replay and --verify-replay, the later wins
+  TReplayRequest Replay;
   TBotGamesRequest BotGames;
+  // The options that choose what the run does (--replay, --verify-replay, --bot-games, --demo) and
+  // those of the window (--fullscreen, --windowed), as given: no two different ones of the first kind
+  // go together, and the second kind goes with none that opens no window.
+  std::vector<std::string> Modes;
+  std::vector<std::string> WindowChoices;
   // Fail: one line naming the offending word, without the program's name.
   std::string Error;
 };

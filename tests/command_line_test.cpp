@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReplayCase{{}, TMode::None, "", ""},
         TReplayCase{{"--replay", "a.gfreplay"}, TMode::Watch, "a.gfreplay", ""},
         TReplayCase{{"--verify-replay=b c.gfreplay"}, TMode::Verify, "b c.gfreplay", ""},
-        TReplayCase{{"--replay", "a", "--verify-replay", "b"}, TMode::Verify, "b", ""},
-        TReplayCase{{"--verify-replay", "b", "--windowed", "--replay", "a"}, TMode::Watch, "a", ""},
+        TReplayCase{{"--replay", "a", "--replay", "b"}, TMode::Watch, "b", ""},
+        TReplayCase{{"--windowed", "--replay", "a", "--fullscreen"}, TMode::Watch, "a", ""},
         TReplayCase{{"--replay="}, TMode::None, "", "option '--replay' requires a file name"},
         TReplayCase{{"--verify-replay"}, TMode::None, "", "option '--verify-replay' requires an argument"},
         TReplayCase{{"--replay", "a", "b"}, TMode::Watch, "a", "unexpected argument 'b'"}));
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBotCase{{"--special-blocks"}, 0, 2, false, 1000,
                  "options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'"},
         TBotCase{{"--bot-games", "2", "--verify-replay", "a.gfreplay"}, 0, 2, false, 1000,
-                 "option '--bot-games' does not go with a replay"},
+                 "options '--bot-games' and '--verify-replay' do not go together"},
         TBotCase{{"--bot-games", "2", "--special-blocks=yes"}, 0, 2, false, 1000,
                  "option '--special-blocks' doesn't allow an argument"}));
 
@@ -271,6 +271,36 @@ TEST(CommandLineDemo, StartsWithTheComputerPlayingAndGoesWithNothingHeadless) {
            {"--demo", "--replay", "a.gfreplay"}, {"--bot-games", "3", "--demo"}}) {
     const TCommandLine line = ParseCommandLine(words);
     EXPECT_EQ(line.Action, TAction::Fail) << words.front();
-    EXPECT_EQ(line.Error, "option '--demo' does not go with a replay or '--bot-games'");
+    EXPECT_NE(line.Error.find("do not go together"), std::string::npos) << line.Error;
   }
+}
+
+// Every pair of options that each take the whole run is refused, in either order, naming both as given;
+// and the window's options are refused beside a run that opens none.
+TEST(CommandLineModes, NoTwoThingsToDoAtOnce) {
+  const std::vector<std::vector<std::string>> modes = {
+      {"--replay", "a.gfreplay"}, {"--verify-replay", "b.gfreplay"}, {"--bot-games", "2"}, {"--demo"}};
+  for (size_t i = 0; i < modes.size(); ++i)
+    for (size_t j = 0; j < modes.size(); ++j) {
+      if (i == j) continue;
+      std::vector<std::string> words = modes[i];
+      words.insert(words.end(), modes[j].begin(), modes[j].end());
+      const TCommandLine line = ParseCommandLine(words);
+      EXPECT_EQ(line.Action, TAction::Fail) << words[0] << " " << modes[j][0];
+      EXPECT_EQ(line.Error, "options '" + modes[i][0] + "' and '" + modes[j][0] + "' do not go together");
+    }
+  const struct {
+    std::vector<std::string> Words;
+    std::string Error;
+  } cases[] = {
+      {{"--verify-replay", "a", "--fullscreen"}, "option '--fullscreen' does not go with '--verify-replay', which opens no window"},
+      {{"--windowed", "--bot-games", "2"}, "option '--windowed' does not go with '--bot-games', which opens no window"},
+      {{"--replay", "a", "--verify-replay", "b", "--replay", "c"}, "options '--replay' and '--verify-replay' do not go together"},
+  };
+  for (const auto& c : cases) {
+    const TCommandLine line = ParseCommandLine(c.Words);
+    EXPECT_EQ(line.Action, TAction::Fail) << c.Error;
+    EXPECT_EQ(line.Error, c.Error);
+  }
+  EXPECT_EQ(ParseCommandLine({"--demo", "--demo", "--windowed"}).Action, TAction::Play);
 }

@@ -282,6 +282,14 @@ public:
   TColor TransparentColor = 0;
   bool SkinTransparent = false;
   void LoadSkin(const std::string& skinName);
+  // Where frames are not composed (a headless check or game), the skins loaded whole stay in memory by
+  // name, and a configuration dialog that loads one again swaps it in instead of reading its pictures
+  // anew (nothing changes the files during such a run); likewise the sound set loaded whole is kept.
+  struct TLoadedSkin;
+  std::string SkinInMemory, SoundSetInMemory;
+  std::vector<std::pair<std::string, std::shared_ptr<TLoadedSkin>>> KeptSkins;
+  // Reads a skin's pictures and skin.ini into the game (LoadSkin's work where nothing is kept).
+  void ReadSkin(const std::string& skinName);
   // Fills both image lists from the pictures carried by the program.
   void LoadBuiltinImages();
 

@@ -22,6 +22,9 @@ static void LoadBuiltinEffects(TWaveList& list) {
 }
 
 void TGame::LoadSoundSet(const std::string& setName) {
+  // Where frames are not composed nothing is heard either: the set loaded whole is not read again.
+  if (!ComposeFrames && !SoundSetInMemory.empty() && setName == SoundSetInMemory) return;
+  SoundSetInMemory.clear();
   if (DXWaveList.Count() == 0) LoadBuiltinEffects(DXWaveList);
   auto fileOf = [&](const TWaveItem& item) { return AppFolder + "Sounds/" + setName + "/" + item.Name + ".wav"; };
   for (int i = 0; i < DXWaveList.Count(); ++i) {
@@ -36,6 +39,7 @@ void TGame::LoadSoundSet(const std::string& setName) {
       failure = "Cannot play the sound \"" + ResolvePath(fileOf(DXWaveList[i])) + "\": " + error;
   }
   if (!failure.empty()) throw EGameError(failure);
+  SoundSetInMemory = setName;
 }
 
 void TGame::PlaySound(const std::string& name) {

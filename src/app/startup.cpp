@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/game_error.h"
 #include "config/game_options.h"
+#include "platform/files.h"
 #include "playfield/block_sprite.h"
 #include "playfield/game_contents.h"
 #include "scores/score_file.h"
@@ -65,6 +66,12 @@ void TGame::FormCreate() {
         (*list)[i].SystemMemory = ConfiguredOptions.SystemMemory;
         (*list)[i].Restore();
       }
+    // A kill between writing a file's new copy and putting it in place leaves the copy behind; this
+    // program's own that are older than this run go (a copy of the program saving now keeps its own).
+    if (!KeepUserFiles) {
+      RemoveStaleTemporaryFiles(UserFolder(), {"glintfall.ini", "scores.dat"}, ProgramStartTime());
+      RemoveStaleTemporaryFiles(UserFolder() + "replays/", {"*.gfreplay"}, ProgramStartTime());
+    }
     HighScores.clear();
     LoadHighScores();
     Random.Seed(Platform.Clock.Seed());

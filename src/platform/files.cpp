@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
+#include <time.h>
 
 namespace {
 
@@ -105,9 +107,14 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder, const std::strin
   while (dirent* e = ::readdir(d)) {
     if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
     if (!WildMatch(pattern.c_str(), e->d_name)) continue;
-    std::string full = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + e->d_name;
-    struct stat st {};
-    bool isDir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The entry's own type where the folder's file system gives it; a link (which counts as what it
+    // points to) or an unknown type is looked at.
+    bool isDir = e->d_type == DT_DIR;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      std::string full = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + e->d_name;
+      struct stat st {};
+      isDir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
     out.push_back({e->d_name, isDir});
   }
   ::closedir(d);
@@ -231,4 +238,59 @@ std::string DataFolderOf(const std::string& programFolder, const std::string& re
       std::filesystem::path(relative[0] == '/' ? relative : base + relative).lexically_normal().string();
   if (apart.back() != '/') apart += '/';
   return FolderExists(apart) ? apart : base;
+}
+
+namespace {
+timespec Now() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return t;
+}
+// Taken as the program is loaded, before anything of it runs.
+const timespec LoadedAt = Now();
+
+// "<base>.tmp-" and the six letters or digits mkostemp puts in place of its X's.
+bool TemporaryNameOf(const std::string& name, const std::vector<std::string>& bases) {
+  constexpr std::string_view mark = ".tmp-";
+  constexpr size_t unique = 6;
+  if (name.size() < mark.size() + unique + 1) return false;
+  const size_t at = name.size() - unique - mark.size();
+  if (std::string_view(name).substr(at, mark.size()) != mark) return false;
+  for (size_t i = name.size() - unique; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  const std::string_view base = std::string_view(name).substr(0, at);
+  for (const std::string& b : bases) {
+    if (b.starts_with('*') ? base.size() > b.size() - 1 && base.ends_with(std::string_view(b).substr(1)) : base == b)
+      return true;
+  }
+  return false;
+}
+
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+} // namespace
+
+timespec ProgramStartTime() { return LoadedAt; }
+
+std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& bases,
+                                                   timespec before) {
+  std::vector<std::string> removed;
+  const std::string dir = folder.empty() ? "." : folder;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return removed;
+  const int dirFd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!TemporaryNameOf(name, bases)) continue;
+    struct stat st {};
+    // Looked at and removed relative to the open folder, the link itself and never what it points to.
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!Earlier(st.st_mtim, before)) continue;
+    if (::unlinkat(dirFd, name.c_str(), 0) == 0) removed.push_back(name);
+  }
+  ::closedir(d);
+  return removed;
 }

@@ -2,6 +2,7 @@
 // loosely) and atomic replacement of files.
 #pragma once
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,13 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 // /usr/games and /usr/share/games/glintfall/) and that folder is there, otherwise programFolder itself
 // (the relocatable install and the build tree keep the data beside the program). The result ends with '/'.
 std::string DataFolderOf(const std::string& programFolder, const std::string& relative);
+
+// When this program started (its code was loaded), by the system clock.
+timespec ProgramStartTime();
+// Removes from folder the temporary files WriteFileAtomic leaves when the program is killed between
+// making one and renaming it: only regular files (never a link or a folder) named "<base>.tmp-" and six
+// letters or digits, where base is one of bases or, for a base "*<end>", any name ending in <end>; and
+// only those last written before "before" (a copy of the program saving now keeps its own). Returns the
+// names removed.
+std::vector<std::string> RemoveStaleTemporaryFiles(const std::string& folder, const std::vector<std::string>& bases,
+                                                   timespec before);

@@ -199,14 +199,31 @@ uint32_t LittleEndian(const uint8_t* p, int bytes) {
   return v;
 }
 
-// Refuses a bitmap whose header claims more pixels than any picture of the game can have. Leaves the
-// stream where it was; headers it does not know are left for SDL to judge.
+// The most bytes a file of a picture w x h pixels needs: 32 bits a pixel with each row padded, twice over
+// for the worst a run-length coding can make of it, and room for the largest header (124 bytes), colour
+// masks and a 256-colour palette beside the 14 bytes of the file header. The largest picture the header
+// check lets through (4096 x 4096) is thus at most 128 MiB, and the background a skin draws (400 x 600)
+// under 2 MiB.
+constexpr int64_t BitmapHeadersBytes = 14 + 124 + 16 + 256 * 4;
+int64_t MostBitmapBytes(int64_t width, int64_t height) {
+  return BitmapHeadersBytes + 2 * (4 * width + 4) * height;
+}
+
+// Refuses a bitmap whose header claims more pixels than any picture of the game can have, or a file
+// larger than the picture its header claims can fill (what lies beyond is never shown, and a file of
+// gigabytes would be read whole for nothing), or a file that is no bitmap at all. Leaves the stream
+// where it was.
 bool SizeIsSane(SDL_RWops* rw, std::string& error) {
   uint8_t h[26] = {};
   const Sint64 start = SDL_RWtell(rw);
   const size_t got = SDL_RWread(rw, h, 1, sizeof h);
+  const Sint64 size = SDL_RWsize(rw);
   SDL_RWseek(rw, start, RW_SEEK_SET);
-  if (got < 2 || h[0] != 'B' || h[1] != 'M') return true;
+  if (got == 0) return true;  // empty: said so by the reader
+  if (got < 2 || h[0] != 'B' || h[1] != 'M') {
+    error = "it is not a BMP picture";
+    return false;
+  }
   // Even the smallest header (OS/2's) fills these bytes. A shorter file was once left to SDL, which
   // then believed its 16-bit sizes and asked for gigabytes.
   if (got < sizeof h) {
@@ -221,10 +238,18 @@ bool SizeIsSane(SDL_RWops* rw, std::string& error) {
     width = static_cast<int32_t>(LittleEndian(h + 18, 4));
     height = static_cast<int32_t>(LittleEndian(h + 22, 4));
   }
-  if (std::abs(width) * std::abs(height) <= MaxBitmapPixels) return true;
-  error = "the bitmap claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
-          "any picture of the game can have";
-  return false;
+  if (std::abs(width) * std::abs(height) > MaxBitmapPixels) {
+    error = "the bitmap claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+            "any picture of the game can have";
+    return false;
+  }
+  const int64_t most = MostBitmapBytes(std::abs(width), std::abs(height));
+  if (size > most) {
+    error = "the file is " + std::to_string(size) + " bytes, more than its " + std::to_string(std::abs(width)) +
+            " x " + std::to_string(std::abs(height)) + " picture can fill (" + std::to_string(most) + ")";
+    return false;
+  }
+  return true;
 }
 
 constexpr uint32_t BiBitfields = 3, BiAlphaBitfields = 6;

@@ -161,7 +161,9 @@ void TWaveList::Clear() {
 bool TWaveList::LoadFromFile(TWaveItem& item, const std::string& path, std::string& error) {
   if (item.Looping) return LoadStream(item, path, error);
   std::string data, why;
-  if (!ReadWholeFile(path, data, why)) {
+  if (!ReadWholeFile(path, data, why, MaxEffectBytes)) {
+    if (why.starts_with("it is larger than"))
+      why = "it is larger than any sound effect (" + std::to_string(MaxEffectBytes >> 20) + " MiB)";
     error = "Cannot open file \"" + path + "\": " + why;
     return false;
   }

@@ -2,11 +2,18 @@
 // its WAVE file until the sound output has made its playable buffer from them; a looping entry (a music
 // loop, long and played one at a time) holds only the name of its file, which the output streams.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/interfaces.h"
+
+// An effect is held whole, so a file larger than this is refused before it is read: 16 MiB is a minute
+// and a half of CD-quality stereo (44.1 kHz, 16 bits, 2 channels: 176,400 bytes a second), some forty
+// times the longest effect the game ships (the game-over sound, 2.5 s). Music loops are streamed and
+// have no such limit.
+inline constexpr size_t MaxEffectBytes = size_t{16} << 20;
 
 struct TWaveItem {
   std::string Name;

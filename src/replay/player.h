@@ -64,9 +64,13 @@ private:
   TSkinGeometry Geometry;
 };
 
+// How long a check of replay may take: the spare time, and the smaller of the game's own time and the
+// work of its events (a few microseconds each, 20 allowed).
+std::chrono::milliseconds CheckTimeLimit(const TReplay& replay, std::chrono::milliseconds spare);
+
 // Plays a replay headless, as fast as the machine allows, with the program's data in appFolder; result
 // gets the figures it ended with. False, with error, when it could not be played to its end, or took
-// longer than spare and the recorded game time together (then it is stopped there).
+// longer than CheckTimeLimit (then it is stopped there).
 bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TReplayResult& result,
                         std::string& error, std::chrono::milliseconds spare = std::chrono::seconds(30));
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "bonus/balls.h"
+#include "bonus/chenille.h"
 #include "platform/files.h"
 #include "playfield/game_contents.h"
 #include "replay/replay.h"
@@ -25,11 +27,37 @@ constexpr size_t MaxEvents = 20000000;
 constexpr size_t MaxWholeEvents = 65536;
 // The longest game a recording can hold, in lag units (5 ms): a month, paused most of it.
 constexpr int64_t MaxGameUnits = int64_t{31} * 24 * 3600 * 200;
-// What the game's bonuses are worth at most, one way or the other, and how often one is counted.
-constexpr int32_t MaxBonusValue = 1000000;
-constexpr int32_t MaxBonusCount = 100000;
-// A chain multiplies every score: no well holds a chain longer than this.
-constexpr int32_t MaxChainLevel = 1000;
+// What the previous game can leave in the bonus list. The tally pays every bonus of a game, and an abort,
+// or F2 after the game's end, drops the rest; so when a recording starts (on the idle screen) the list
+// holds only what was earned on the idle screen itself. No piece falls there, nothing blasts and no row
+// fills, but a caterpillar or its balls released just before the end go on moving, and they pay their
+// three bonuses, each at its one value:
+//  - "OOOO bonus" once per caterpillar (it bursts as it pays it),
+//  - "QIX bonus" once per caterpillar (it remembers having paid it),
+//  - "ARKANOID bonus" once per arming of the ball bonus, which only a caterpillar's start arms and the
+//    payment disarms: again once per caterpillar.
+// A caterpillar lives inside the well, and no more of them are alive than the well has cells (240), so no
+// carried bonus is counted more often than that. With the hard tally's factor of 2 the whole carried
+// list is worth at most 240 x (7000 + 3500 + 10000) x 2 = 9,840,000 points: every other point of a
+// replay's score is earned by its own events.
+struct TCarriedBonus {
+  const char* Name;
+  int32_t Value;
+};
+constexpr TCarriedBonus CarriedBonuses[] = {
+    {"OOOO bonus", TChenilleSprite::OoooValue},
+    {"QIX bonus", TChenilleSprite::QixValue},
+    {"ARKANOID bonus", TBallSprite::ArkanoidValue},
+};
+constexpr int32_t MaxBonusCount = TGameContents::Columns * TGameContents::Rows;
+// Every link of a chain blasts at least one block of the 240 the well holds, and no block comes in while
+// a chain lasts: one link more than that is the longest chain.
+constexpr int32_t MaxChainLevel = TGameContents::Columns * TGameContents::Rows + 1;
+// The state timer is set to at most 1000 (the game-over pause) and goes below 0 by at most one tick's lag
+// (an abort's end leaves it there); the blast delay is set to at most 250 (the game-over blast) and never
+// goes below 0.
+constexpr int32_t MaxStateTimer = 1000;
+constexpr int32_t MaxBlastDelay = 250;
 constexpr size_t MaxListEntries = 1000;
 constexpr size_t MaxTextLength = 200;
 constexpr int32_t MaxCoordinate = 4000;
@@ -349,10 +377,26 @@ bool ParseHeaderLine(const std::vector<std::string_view>& w, std::string_view li
   const std::string_view value = w.size() > 1 ? line.substr(line.find(' ') + 1) : std::string_view();
   if (key == "bonus") {
     TBonus b;
-    if (w.size() != 4 || !ToInt(w[1], b.Value, -MaxBonusValue, MaxBonusValue) ||
-        !ToInt(w[2], b.Count, 0, MaxBonusCount) ||
-        !Unescape(w[3], b.Name) || r.Carried.Bonuses.size() >= MaxListEntries)
+    if (w.size() != 4 || !ToInt(w[1], b.Value, INT32_MIN, INT32_MAX) || !ToInt(w[2], b.Count, 1, INT32_MAX) ||
+        !Unescape(w[3], b.Name))
       return false;
+    const TCarriedBonus* known = nullptr;
+    for (const TCarriedBonus& k : CarriedBonuses)
+      if (b.Name == k.Name) known = &k;
+    if (!known || b.Value != known->Value) {
+      why = "no game leaves the bonus \"" + b.Name.substr(0, 40) + "\" worth " + std::to_string(b.Value) +
+            " to the next one";
+      return false;
+    }
+    if (b.Count > MaxBonusCount) {
+      why = "a bonus left by the previous game is counted more than " + std::to_string(MaxBonusCount) + " times";
+      return false;
+    }
+    for (const TBonus& other : r.Carried.Bonuses)
+      if (other.Name == b.Name) {
+        why = "the bonus \"" + b.Name + "\" is carried twice";
+        return false;
+      }
     r.Carried.Bonuses.push_back(b);
     return true;
   }
@@ -390,8 +434,9 @@ bool ParseHeaderLine(const std::vector<std::string_view>& w, std::string_view li
   if (key == "status") return w.size() == 5 && ToRect(w, 1, r.Geometry.Status);
   if (key == "carry") {
     TCarriedState& c = r.Carried;
-    return w.size() == 7 && ToInt(w[1], c.StateTimer, -10000000, 10000000) && ToInt(w[2], c.ChainLevel, 0, MaxChainLevel) &&
-           ToInt(w[3], c.BlastDelay, -10000000, 10000000) && ToBool(w[4], c.Underground) &&
+    return w.size() == 7 && ToInt(w[1], c.StateTimer, -MaxLag, MaxStateTimer) &&
+           ToInt(w[2], c.ChainLevel, 0, MaxChainLevel) && ToInt(w[3], c.BlastDelay, 0, MaxBlastDelay) &&
+           ToBool(w[4], c.Underground) &&
            ToInt(w[5], c.PieceExtent, 0, TGameContents::Rows) && ToBool(w[6], c.Paused);
   }
   if (key == "random") {

@@ -9,6 +9,8 @@
 #include <map>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "platform/files.h"
 
 namespace {
@@ -28,6 +30,9 @@ struct TNamedReplay {
 };
 
 constexpr size_t SequenceDigits = 6;
+// The longest number the name parser reads; a number is never given past it.
+constexpr size_t MostSequenceDigits = 12;
+constexpr uint64_t MaxSequence = 999999999999;
 
 bool Digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -38,7 +43,7 @@ bool Digits(std::string_view s) {
 bool ParseName(const std::string& name, TNamedReplay& out) {
   std::string_view n = name;
   uint64_t sequence = 0;
-  if (const size_t sep = n.find('_'); sep != std::string_view::npos && sep <= 12 && Digits(n.substr(0, sep))) {
+  if (const size_t sep = n.find('_'); sep != std::string_view::npos && sep <= MostSequenceDigits && Digits(n.substr(0, sep))) {
     sequence = std::stoull(std::string(n.substr(0, sep)));
     n.remove_prefix(sep + 1);
   }
@@ -80,6 +85,47 @@ std::vector<std::string> ReplayNames(const std::string& folder) {
   return names;
 }
 
+std::string SequenceText(uint64_t sequence) {
+  std::string number = std::to_string(sequence);
+  if (number.size() < SequenceDigits) number.insert(0, SequenceDigits - number.size(), '0');
+  return number;
+}
+
+// The highest number in the folder's names, 0 when none has one.
+uint64_t HighestSequence(const std::string& folder) {
+  uint64_t sequence = 0;
+  for (const std::string& n : ReplayNames(folder)) {
+    TNamedReplay r;
+    if (ParseName(n, r)) sequence = std::max(sequence, r.Sequence);
+  }
+  return sequence;
+}
+
+// Gives the numbered files 1, 2, 3, ... in their order, the rest of each name kept: a file put there
+// under the highest number must not leave the next game without one. A file is linked under its new name
+// and only then unlinked, so nothing in the way is ever replaced; one that cannot move keeps its number.
+void RenumberReplays(const std::string& folder) {
+  std::vector<TNamedReplay> replays;
+  for (const std::string& n : ReplayNames(folder)) {
+    TNamedReplay r;
+    if (ParseName(n, r) && r.Sequence > 0) replays.push_back(r);
+  }
+  std::sort(replays.begin(), replays.end(), [](const TNamedReplay& a, const TNamedReplay& b) { return a.Before(b); });
+  uint64_t next = 1;
+  for (const TNamedReplay& r : replays) {
+    const std::string rest = r.Name.substr(r.Name.find('_') + 1);
+    const std::string name = SequenceText(next) + "_" + rest;
+    if (name == r.Name) {
+      ++next;
+      continue;
+    }
+    if (::link((folder + r.Name).c_str(), (folder + name).c_str()) == 0) {
+      ::unlink((folder + r.Name).c_str());
+      ++next;
+    }
+  }
+}
+
 } // namespace
 
 std::string LocalDateNow() {
@@ -106,13 +152,13 @@ bool SaveReplay(const std::string& folder, const TReplay& replay, std::string& p
     return false;
   }
   // Numbered after the newest file there, whatever the clock says now.
-  uint64_t sequence = 0;
-  for (const std::string& n : ReplayNames(folder)) {
-    TNamedReplay r;
-    if (ParseName(n, r)) sequence = std::max(sequence, r.Sequence);
+  uint64_t sequence = HighestSequence(folder);
+  if (sequence >= MaxSequence) {
+    RenumberReplays(folder);
+    sequence = HighestSequence(folder);
   }
-  std::string number = std::to_string(sequence + 1);
-  if (number.size() < SequenceDigits) number.insert(0, SequenceDigits - number.size(), '0');
+  // When even that left the highest number in place, the clock orders the new file among its equals.
+  const std::string number = SequenceText(std::min(sequence + 1, MaxSequence));
   const std::string plain = ReplayFileName(replay);
   std::string name = number + "_" + plain;
   // Two games ending in the same second keep both files.

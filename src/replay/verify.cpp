@@ -1,5 +1,6 @@
 // The headless check of a replay: the game on platform stand-ins that draw nowhere, play nothing and
 // answer every box from the recording.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -32,7 +33,17 @@ std::chrono::milliseconds GameTime(const TReplay& replay) {
   return std::chrono::milliseconds(units * TFrameTimer::LagUnitMs);
 }
 
+// The most time a check gives one event: a tick, a key or a dialog costs some microseconds on a slow
+// machine, so a check of a file's events never needs more than this each.
+constexpr std::chrono::microseconds WorkPerEvent{20};
+
 } // namespace
+
+std::chrono::milliseconds CheckTimeLimit(const TReplay& replay, std::chrono::milliseconds spare) {
+  const auto work = std::chrono::duration_cast<std::chrono::milliseconds>(
+      WorkPerEvent * static_cast<int64_t>(replay.Events.size()));
+  return spare + std::min(GameTime(replay), work);
+}
 
 bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TReplayResult& result,
                         std::string& error, std::chrono::milliseconds spare) {
@@ -46,8 +57,8 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
   game.ComposeFrames = false;
   game.FormCreate();
   game.ShowForm();
-  // However slowly a machine checks, it takes no longer than the game took to play, and the spare time.
-  display.Deadline = std::chrono::steady_clock::now() + spare + GameTime(replay);
+  // However slowly a machine checks, it takes no longer than the game took to play or its events' work.
+  display.Deadline = std::chrono::steady_clock::now() + CheckTimeLimit(replay, spare);
   TReplayPlayer player(game, replay, input, dialogs);
   player.Begin(false);
   for (;;) {
@@ -60,7 +71,7 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
   }
   result = ResultOf(game);
   if (display.OutOfTime) {
-    error = "the check took longer than the game it checks, and was stopped";
+    error = "the check took longer than the game it checks or the work of its events, and was stopped";
     return false;
   }
   if (player.OutOfStep()) {

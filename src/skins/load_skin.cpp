@@ -116,11 +116,125 @@ void SizeFonts(TGame& g, const TIniFile* ini, const std::vector<bool>& own) {
   }
 }
 
+// Skins kept in memory where frames are not composed; a skin past this many is read from its files at
+// each load, as everywhere else.
+constexpr size_t MostKeptSkins = 8;
+
+} // namespace
+
+// What a whole load of a skin leaves in the game: the pictures and how they are cut (only while the skin
+// is not the one in the game), the boxes, and the colours its skin.ini gave (a skin without one leaves
+// the colours as they were, and so does taking it from memory). Taken as loaded with the transparency
+// option as it was then.
+struct TGame::TLoadedSkin {
+  std::vector<TPictureItem> Pictures;
+  TRect Well, NextBlock, BlitzBonus, Status;
+  bool HasIni = false;
+  bool AllowTransparency = false;
+  TColor IdleBG = 0, Transparent = 0;
+  bool SkinTransparent = false;
+};
+
+namespace {
+
+// Swaps the pictures of the game and of kept: moved, never copied.
+void SwapPictures(TGame& g, TGame::TLoadedSkin& kept) {
+  kept.Pictures.resize(static_cast<size_t>(g.ImageList.Count()));
+  for (int i = 0; i < g.ImageList.Count(); ++i) {
+    TPictureItem& item = g.ImageList[i];
+    TPictureItem& other = kept.Pictures[static_cast<size_t>(i)];
+    std::swap(item.Picture, other.Picture);
+    std::swap(item.PatternWidth, other.PatternWidth);
+    std::swap(item.PatternHeight, other.PatternHeight);
+  }
+}
+
+// Whether a picture takes the skin's transparent colour: the blocks' and the special blocks'.
+bool KeyedBySkin(const TPictureItem& item) {
+  return item.Name.compare(0, 2, "bl") == 0 || item.Name.compare(0, 2, "sp") == 0;
+}
+
+void CopyPictures(const TGame& g, TGame::TLoadedSkin& kept) {
+  kept.Pictures.clear();
+  for (int i = 0; i < g.ImageList.Count(); ++i) kept.Pictures.push_back(g.ImageList[i]);
+}
+
 } // namespace
 
 void TGame::LoadSkin(const std::string& skinName) {
   if (const std::string why = FolderNameProblem(skinName); !why.empty())
     throw EGameError("The skin \"" + skinName.substr(0, 60) + "\" is not a folder name: " + why + ".");
+  auto kept = [this](const std::string& name) {
+    return std::find_if(KeptSkins.begin(), KeptSkins.end(), [&](const auto& k) { return k.first == name; });
+  };
+  if (!ComposeFrames) {
+    // Nothing is drawn: a skin loaded whole before is swapped in rather than read again, so that a check
+    // of a replay full of configuration dialogs does not read a whole skin at each of them.
+    const auto wanted = kept(skinName);
+    if (wanted != KeptSkins.end() && wanted->second->AllowTransparency == ConfiguredOptions.AllowSkinTransparency &&
+        (skinName == SkinInMemory || !wanted->second->Pictures.empty())) {
+      if (skinName != SkinInMemory) {
+        if (const auto current = kept(SkinInMemory); !SkinInMemory.empty() && current != KeptSkins.end())
+          SwapPictures(*this, *current->second);
+        // What the game held (nothing, or what a load cut short left) is let go.
+        SwapPictures(*this, *wanted->second);
+        wanted->second->Pictures.clear();
+      }
+      const TLoadedSkin& k = *wanted->second;
+      WellRect = k.Well;
+      NextBlockBox = k.NextBlock;
+      BlitzBonusBox = k.BlitzBonus;
+      StatusBox = k.Status;
+      if (k.HasIni) {
+        IdleBGColor = k.IdleBG;
+        SkinTransparent = k.SkinTransparent;
+        if (SkinTransparent) TransparentColor = k.Transparent;
+        for (int i = 0; i < ImageList.Count(); ++i)
+          if (KeyedBySkin(ImageList[i])) {
+            ImageList[i].Transparent = SkinTransparent;
+            ImageList[i].TransparentColor = TransparentColor;
+          }
+      }
+      SkinInMemory = skinName;
+      // As a load from the files leaves the display (the idle backdrop is drawn when it is shown).
+      if (DisplayReady) {
+        IdleBackdropBuilt = false;
+        if (Playfield) {
+          Playfield->SetWell(WellRect);
+          Playfield->KeyColor = TransparentColor;
+          Playfield->Invalidate();
+        }
+      }
+      return;
+    }
+    // Read from the files: the skin in the game keeps its pictures to come back to.
+    if (const auto current = kept(SkinInMemory); !SkinInMemory.empty() && current != KeptSkins.end())
+      CopyPictures(*this, *current->second);
+  }
+  SkinInMemory.clear();
+  ReadSkin(skinName);
+  if (ComposeFrames) return;
+  auto entry = kept(skinName);
+  if (entry == KeptSkins.end()) {
+    if (KeptSkins.size() >= MostKeptSkins) return;
+    KeptSkins.emplace_back(skinName, std::make_shared<TLoadedSkin>());
+    entry = KeptSkins.end() - 1;
+  }
+  TLoadedSkin& k = *entry->second;
+  k.Pictures.clear();
+  k.Well = WellRect;
+  k.NextBlock = NextBlockBox;
+  k.BlitzBonus = BlitzBonusBox;
+  k.Status = StatusBox;
+  k.HasIni = FileExists(AppFolder + "Skins/" + skinName + "/skin.ini");
+  k.AllowTransparency = ConfiguredOptions.AllowSkinTransparency;
+  k.IdleBG = IdleBGColor;
+  k.Transparent = TransparentColor;
+  k.SkinTransparent = SkinTransparent;
+  SkinInMemory = skinName;
+}
+
+void TGame::ReadSkin(const std::string& skinName) {
   const std::vector<bool> own = LoadImages(*this, skinName);
   WellRect = {100, 0, 300, 480};
   StatusBox = {WellRect.Left, WellRect.Bottom + 10, WellRect.Right, WellRect.Bottom + 118};
@@ -142,7 +256,7 @@ void TGame::LoadSkin(const std::string& skinName) {
   }
   for (int i = 0; i < ImageList.Count(); ++i) {
     TPictureItem& item = ImageList[i];
-    if (item.Name.compare(0, 2, "bl") == 0 || item.Name.compare(0, 2, "sp") == 0) {
+    if (KeyedBySkin(item)) {
       item.Transparent = SkinTransparent;
       item.TransparentColor = TransparentColor;
     }

@@ -2,6 +2,7 @@
 // table reaches the disk after every name entry, with one box when it cannot.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -201,3 +202,34 @@ INSTANTIATE_TEST_SUITE_P(
                       TRunModeCase{"[Advanced]\nFullScreen=False\n", false, false, false}));
 
 }  // namespace
+
+namespace {
+
+// A copy of the table left by a kill during a save, beside the table and among the replays: gone after
+// the next start, the table and the replays themselves kept. A headless check keeps the user's files as
+// they are, these too.
+TEST(StartUp, RemovesTheTemporaryFilesAKillLeft) {
+  for (const bool check : {false, true}) {
+    SCOPED_TRACE(check ? "a headless check" : "the game");
+    const std::string folder = MakeTempFolder();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(folder + "scores.dat", "3,ACE,950,37,48\r\n", error)) << error;
+    ASSERT_TRUE(fs::create_directory(folder + "replays"));
+    const std::vector<std::string> left = {folder + "scores.dat.tmp-Ab3dE9",
+                                           folder + "replays/000001_2026-01-01_00-00-00_easy_5.gfreplay.tmp-q1W2e3"};
+    for (const std::string& path : left) {
+      ASSERT_TRUE(WriteFileAtomic(path, "a complete copy", error)) << error;
+      fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+    }
+    TTestGame t(folder);
+    t.Game->KeepUserFiles = check;
+    t.Start();
+    for (const std::string& path : left) EXPECT_EQ(FileExists(path), check) << path;
+    std::string table;
+    EXPECT_TRUE(ReadWholeFile(folder + "scores.dat", table));
+    EXPECT_EQ(table, "3,ACE,950,37,48\r\n");
+    RemoveTree(folder);
+  }
+}
+
+} // namespace

@@ -432,6 +432,18 @@ const TBreakCase BreakCases[] = {
      "texton.bmp"},
     {"HugeBrick", [](const std::string& f) { CopyFixture("huge_dimensions.bmp", f + "Skins/Default/brick.bmp"); },
      "brick.bmp"},
+    // Files of 3 GB that are sound at their start and hold nothing (sparse) after: refused by their size,
+    // before they are read.
+    {"SparseBackground", [](const std::string& f) { fs::resize_file(f + "Skins/Default/background.bmp", 3ull << 30); },
+     "background.bmp"},
+    {"SparseBitfieldBlock",
+     [](const std::string& f) {
+       CopyFixture("bitfields32_10_10_10.bmp", f + "Skins/Default/block0.bmp");
+       fs::resize_file(f + "Skins/Default/block0.bmp", 3ull << 30);
+     },
+     "block0.bmp"},
+    {"SparseSound", [](const std::string& f) { fs::resize_file(f + "Sounds/default/blast.wav", 3ull << 30); },
+     "blast.wav"},
     {"TruncatedSound", [](const std::string& f) { CopyFixture("cut_in_fmt.wav", f + "Sounds/default/blast.wav"); },
      "blast.wav"},
     {"EmptySound", [](const std::string& f) { CopyFixture("empty.wav", f + "Sounds/default/go.wav"); }, "go.wav"},

@@ -35,6 +35,8 @@ cat > "$WORK/cases" <<EOF
 2||^glintfall: unexpected argument '--help'\. $TRY$|-- --help
 2||^glintfall: option '--difficulty' wants easy, medium, hard or classic, not 'expert'\. $TRY$|--bot-games 2 --difficulty expert
 2||^glintfall: options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'\. $TRY$|--special-blocks
+2||^glintfall: options '--verify-replay' and '--replay' do not go together\. $TRY$|--verify-replay a.gfreplay --replay b.gfreplay
+2||^glintfall: option '--fullscreen' does not go with '--bot-games', which opens no window\. $TRY$|--bot-games 1 --fullscreen
 0|^game 1 score [0-9]+ pieces 12 rows [0-9]+ colors [0-9]+% think-ms [0-9]+\.[0-9]{3} \(capped\)$||--bot-games 1 --max-pieces 12
 1||^Glintfall cannot start|
 1||^Glintfall cannot start|--

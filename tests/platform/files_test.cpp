@@ -193,3 +193,62 @@ TEST(DataFolder, BesideTheProgramUnlessTheBuildPutItApartAndItIsThere) {
     EXPECT_EQ(DataFolderOf(c.Program, c.Relative), c.Expected) << c.Program << " + " << c.Relative;
   RemoveTree(root);
 }
+
+namespace {
+void Touch(const std::string& path, const std::string& text, int secondsAgo) {
+  std::ofstream(path) << text;
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  t.tv_sec -= secondsAgo;
+  const timespec times[2] = {t, t};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+} // namespace
+
+// What a kill leaves between writing a new copy and renaming it goes at the next start: only this
+// program's names, only regular files, only those from before this run. Everything else stays.
+TEST(FilesInPlace, StaleTemporaryFilesOfOurOwnAreRemoved) {
+  const std::string folder = MakeTempFolder();
+  // A copy really left by a save cut short, as the writer names it.
+  std::string left = folder + "scores.dat.tmp-XXXXXX";
+  const int fd = ::mkostemp(left.data(), O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  Touch(left, "complete table", 60);
+  const struct {
+    std::string Name;
+    bool Removed;
+  } cases[] = {
+      {left.substr(folder.size()), true},
+      {"glintfall.ini.tmp-a1B2c3", true},
+      {"000042_2026-12-15_18-30-05_hard_12345.gfreplay.tmp-Zz09yY", true},
+      {"notes.txt.tmp-a1B2c3", false},         // a name of someone else's
+      {"scores.dat.tmp-a1B2c", false},          // not six characters
+      {"scores.dat.tmp-a1B2c3d", false},
+      {"scores.dat.tmp-a1B-c3", false},
+      {"xscores.dat.tmp-a1B2c3", false},
+      {".gfreplay.tmp-a1B2c3", false},          // no name before the extension
+      {"scores.dat", false},
+      {"scores.dat.lock", false},
+  };
+  for (const auto& c : cases)
+    if (c.Name != cases[0].Name) Touch(folder + c.Name, "x", 60);
+  // Made by a copy of the program saving during this run: kept.
+  Touch(folder + "scores.dat.tmp-NEWER1", "x", -5);
+  // Not regular files: a link to a file of the user's and a folder.
+  Touch(folder + "precious", "keep", 60);
+  ASSERT_EQ(::symlink((folder + "precious").c_str(), (folder + "scores.dat.tmp-LINK01").c_str()), 0);
+  ASSERT_TRUE(fs::create_directory(folder + "scores.dat.tmp-DIR001"));
+
+  const std::vector<std::string> removed =
+      RemoveStaleTemporaryFiles(folder, {"glintfall.ini", "scores.dat", "*.gfreplay"}, ProgramStartTime());
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder + c.Name)), !c.Removed) << c.Name;
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), c.Name), c.Removed ? 1 : 0) << c.Name;
+  }
+  EXPECT_TRUE(fs::exists(folder + "scores.dat.tmp-NEWER1"));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder + "scores.dat.tmp-LINK01")));
+  EXPECT_EQ(Slurp(folder + "precious"), "keep");
+  EXPECT_TRUE(fs::is_directory(folder + "scores.dat.tmp-DIR001"));
+  RemoveTree(folder);
+}

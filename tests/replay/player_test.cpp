@@ -267,6 +267,25 @@ TEST(ReplayPlayer, ACheckPastItsTimeIsStoppedAndSaysSo) {
   RemoveTree(folder);
 }
 
+// A check's time is bounded by the work of the file's events too, not only by the time its ticks claim:
+// ticks of the largest lag claim hours, and give the check no more than the spare time and some
+// microseconds an event; events that claim no time (keys, dialogs) give it the spare time alone.
+TEST(ReplayPlayer, ACheckIsBoundedByTheWorkOfItsEventsToo) {
+  using namespace std::chrono;
+  const auto limit = [](TReplayEventKind kind, int32_t value, size_t count) {
+    TReplay r;
+    TReplayEvent e;
+    e.Kind = kind;
+    e.Value = value;
+    r.Events.assign(count, e);
+    return CheckTimeLimit(r, seconds(30));
+  };
+  EXPECT_EQ(limit(TReplayEventKind::Tick, 1000000, 500), seconds(30) + milliseconds(10));  // 29 days claimed
+  EXPECT_EQ(limit(TReplayEventKind::Tick, 1, 1000), seconds(30) + milliseconds(20));       // 5 s claimed
+  EXPECT_EQ(limit(TReplayEventKind::Tick, 1000000, 2000000), seconds(30) + seconds(40));
+  EXPECT_EQ(limit(TReplayEventKind::KeyUp, 114, 1000000), seconds(30));
+}
+
 // Generators that cannot run and names that are paths never reach the game: --verify-replay says which
 // line is wrong and ends at once.
 TEST(ReplayPlayer, VerifyRefusesCraftedFilesWithTheirLine) {

@@ -73,7 +73,7 @@ TEST(ReplayFile, EveryEventKindAndOddTextsSurviveTheRoundTrip) {
   TReplay r = RecordedGame();
   r.Options.Skin = "My Skin 100%";
   r.Options.SoundSet = "";
-  r.Carried.Bonuses = {{"Chain x3", 150, 2}};
+  r.Carried.Bonuses = {{"QIX bonus", 3500, 2}};
   r.Carried.PendingScores = {{9, 23, 75}};
   TReplayEvent e;
   e.Kind = TReplayEventKind::Options;
@@ -100,7 +100,7 @@ TEST(ReplayFile, EveryEventKindAndOddTextsSurviveTheRoundTrip) {
   EXPECT_EQ(back.Options.Skin, "My Skin 100%");
   EXPECT_EQ(back.Options.SoundSet, "");
   ASSERT_EQ(back.Carried.Bonuses.size(), 1u);
-  EXPECT_EQ(back.Carried.Bonuses[0].Name, "Chain x3");
+  EXPECT_EQ(back.Carried.Bonuses[0].Name, "QIX bonus");
   EXPECT_EQ(back.Carried.Bonuses[0].Count, 2);
   ASSERT_EQ(back.Carried.PendingScores.size(), 1u);
   EXPECT_EQ(back.Carried.PendingScores[0].Row, 23);
@@ -237,6 +237,17 @@ TEST(ReplayFile, CraftedFilesAreRefusedNamingTheLineAndTheFault) {
       {"bonus worth a billion", headerLine("bonus 1000000000 1000000 X"), "bonus"},
       {"bonus counted a million times", headerLine("bonus 500 1000000 X"), "bonus"},
       {"chain beyond any well", ReplaceLine(good, "carry ", "carry 0 100000 0 0 0 0"), "carry"},
+      {"chain one link longer than the well has blocks", ReplaceLine(good, "carry ", "carry 0 242 0 0 0 0"), "carry"},
+      {"state timer past the game-over pause", ReplaceLine(good, "carry ", "carry 1001 0 0 0 0 0"), "carry"},
+      {"blast delay below zero", ReplaceLine(good, "carry ", "carry 0 0 -1 0 0 0"), "carry"},
+      {"blast delay past the game-over blast", ReplaceLine(good, "carry ", "carry 0 0 251 0 0 0"), "carry"},
+      // The forged top score: one carried bonus the tally would pay 10^11 points for.
+      {"forged highest score", headerLine("bonus 1000000 100000 X"), "no game leaves the bonus"},
+      {"a bonus only a game pays", headerLine("bonus 500000 1 msg_incredible"), "no game leaves the bonus"},
+      {"an idle bonus at another value", headerLine("bonus 7001 1 OOOO%20bonus"), "worth 7001"},
+      {"an idle bonus counted more often than the well has cells", headerLine("bonus 3500 241 QIX%20bonus"),
+       "more than 240 times"},
+      {"an idle bonus carried twice", headerLine("bonus 3500 1 QIX%20bonus\nbonus 3500 1 QIX%20bonus"), "twice"},
       {"skin climbing out", ReplaceLine(good, "option.Skin ", "option.Skin ../../.."), "not a folder name"},
       {"skin of the folder above", ReplaceLine(good, "option.Skin ", "option.Skin .."), "not a folder name"},
       {"skin cut by a NUL", ReplaceLine(good, "option.Skin ", "option.Skin Default%00/../../x"), "not a folder name"},
@@ -255,6 +266,13 @@ TEST(ReplayFile, CraftedFilesAreRefusedNamingTheLineAndTheFault) {
   TReplay r;
   std::string error;
   EXPECT_TRUE(ParseReplay(good, r, error)) << error;
+  // The most the idle screen can leave is still read.
+  const std::string most = ReplaceLine(headerLine("bonus 7000 240 OOOO%20bonus\nbonus 3500 240 QIX%20bonus\n"
+                                                  "bonus 10000 240 ARKANOID%20bonus"),
+                                       "carry ", "carry -1000000 241 250 1 0 1");
+  ASSERT_TRUE(ParseReplay(most, r, error)) << error;
+  EXPECT_EQ(r.Carried.Bonuses.size(), 3u);
+  EXPECT_EQ(r.Carried.ChainLevel, 241);
 }
 
 // Heap bytes in use, from the sanitizer's allocator when it is there.

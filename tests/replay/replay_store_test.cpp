@@ -116,6 +116,36 @@ TEST(ReplayStore, TheNewestStayWhenTheClockGoesBack) {
   RemoveTree(base);
 }
 
+// A file planted under the highest number the names hold: the next games still get numbers the names
+// read, stay the newest and keep the folder pruned, and the planted game keeps its place among them.
+TEST(ReplayStore, AnOrderNumberAtItsLimitDoesNotStopTheRotation) {
+  const std::string base = MakeTempFolder(), folder = base + "replays/";
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  const std::string planted = "999999999999_2026-01-01_00-00-00_hard_18163.gfreplay";
+  TReplay r;
+  r.Difficulty = 2;
+  r.Date = "2026-12-01 09:00:00";
+  std::string path, error;
+  ASSERT_TRUE(SaveReplay(folder, r, path, error)) << error;
+  std::filesystem::rename(path, folder + planted);
+  for (int i = 0; i < 25; ++i) {
+    r.Result.Score = i;
+    ASSERT_TRUE(SaveReplay(folder, r, path, error)) << error;
+    const std::string name = path.substr(folder.size());
+    EXPECT_LE(name.find('_'), 12u) << name;
+    EXPECT_EQ(LatestReplay(folder), path);
+  }
+  size_t files = 0, plantedKept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    ++files;
+    plantedKept += e.path().filename().string().ends_with("_2026-01-01_00-00-00_hard_18163.gfreplay");
+  }
+  // The last twenty (medium's best among them) and the planted game, the best of hard.
+  EXPECT_EQ(files, 21u);
+  EXPECT_EQ(plantedKept, 1u);
+  RemoveTree(base);
+}
+
 // Files named before there were numbers count as older than any numbered one, in their dates' order.
 TEST(ReplayStore, UnnumberedFilesAreOlderThanNumberedOnes) {
   std::vector<std::string> names;

@@ -332,3 +332,39 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseColorCases,
                                            TColorCase{"1,2,3,4", false, 0}));
 
 } // namespace
+
+namespace {
+
+// Where nothing is drawn (a replay's check), a skin loaded whole is taken from memory when a dialog loads
+// it again, whichever was loaded in between: its files are not read again (here they are gone), and the
+// game holds that skin's pictures and boxes. Where frames are drawn, every load reads the files.
+TEST_F(LoadSkin, WhereNothingIsDrawnASkinLoadedBeforeIsNotReadAgain) {
+  WriteBmp(t.Folder + "Skins/Test/background.bmp", 4, 3, MakeColor(200, 0, 0));
+  WriteText(t.Folder + "Skins/Test/skin.ini", "[Skin]\r\nGameZoneBox=50,20,250,500\r\nIdleBGColor=1,2,3\r\n");
+  t.Game->ComposeFrames = false;
+  ASSERT_NO_THROW(t.Game->LoadSkin("Test"));
+  ASSERT_NO_THROW(t.Game->LoadSkin("Default"));
+  std::filesystem::remove_all(t.Folder + "Skins");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_THROW(t.Game->LoadSkin("Test"));
+    EXPECT_EQ(t.Game->Image("background").Picture.Width(), 4);
+    EXPECT_EQ(t.Game->Image("background").Picture.GetPixel(0, 0), MakeColor(200, 0, 0));
+    EXPECT_EQ(t.Game->Image("block3").Picture.Width(), 2);
+    EXPECT_EQ(t.Game->WellRect, (TRect{50, 20, 250, 500}));
+    EXPECT_EQ(t.Game->IdleBGColor, MakeColor(1, 2, 3));
+    ASSERT_NO_THROW(t.Game->LoadSkin("Test"));
+    EXPECT_EQ(t.Game->Image("background").Picture.Width(), 4);
+    ASSERT_NO_THROW(t.Game->LoadSkin("Default"));
+    EXPECT_EQ(t.Game->Image("background").Picture.Width(), 2);
+    EXPECT_EQ(t.Game->WellRect, (TRect{100, 0, 300, 480}));
+    // Default has no skin.ini: the colour stays as it was, as a load from the files leaves it.
+    EXPECT_EQ(t.Game->IdleBGColor, MakeColor(1, 2, 3));
+  }
+  // A skin never loaded whole is still read, and its missing files still said.
+  EXPECT_THROW(t.Game->LoadSkin("Other"), std::exception);
+  t.Game->ComposeFrames = true;
+  EXPECT_THROW(t.Game->LoadSkin("Test"), std::exception);
+}
+
+} // namespace

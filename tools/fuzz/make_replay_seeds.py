@@ -17,6 +17,13 @@ def line(text, key, new):
     return out
 
 
+def after_start(text, extra, events=20):
+    """The text with extra inserted after the first events (the game under way)."""
+    head, body = text.split("\nevents\n", 1)
+    lines = body.split("\n")
+    return head + "\nevents\n" + "\n".join(lines[:events]) + "\n" + extra + "\n".join(lines[events:])
+
+
 def before_end(text, extra):
     return text[: text.rindex("end\n")] + extra + "end\n"
 
@@ -43,6 +50,13 @@ def main():
         "crafted_month_of_stalls": before_end(good, "1000000\n" * 536),
         # Stalls at the idle screen, within the limit.
         "crafted_idle_stalls": before_end(good, "1000000\n" * 200),
+        # The forged top score: a carried bonus worth 10^11 points, the score claimed, ticks for the tally.
+        "crafted_forged_top_score": before_end(
+            line(good, "score", "score 2147483647").replace("\nrandom ", "\nbonus 1000000 100000 X\nrandom ", 1),
+            "100\n" * 8),
+        # The configuration dialog opened and confirmed (and the abort question declined) again and again
+        # during the game, and opened and cancelled as often.
+        "crafted_dialog_pairs": after_start(good, "k114\no1 1 0 0 0 Medium default\nc0\n" * 200 + "k114\no0\n" * 200),
     }
     os.makedirs(OUT, exist_ok=True)
     for name, text in crafted.items():
