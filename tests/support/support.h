@@ -12,7 +12,7 @@
 #include "app/game.h"
 #include "controls/controls_form.h"
 #include "platform/interfaces.h"
-#include "replay/recorder.h"
+#include "session/recorder.h"
 
 class THeadlessDisplay : public IDisplay {
 public:

@@ -1,4 +1,4 @@
-// The headless check of a replay: the game on platform stand-ins that draw nowhere, play nothing and
+// The headless check of a replay: a session on platform stand-ins that draw nowhere, play nothing and
 // answer every box from the recording.
 #include <chrono>
 #include <cstdio>
@@ -6,6 +6,8 @@
 #include "platform/frame_timer.h"
 #include "platform/headless_platform.h"
 #include "replay/player.h"
+#include "session/replay_player.h"
+#include "session/session.h"
 
 namespace {
 
@@ -39,35 +41,34 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
   TTimedDisplay display;
   TReplayDialogs dialogs;
   TSilentSound sound;
-  TReplayInput input;
+  TNoInput input;
   TStillClock clock;
-  TGame game(TPlatform{display, dialogs, sound, input, clock, appFolder, appFolder});
-  game.KeepUserFiles = true;
-  game.ComposeFrames = false;
-  game.FormCreate();
-  game.ShowForm();
+  TSession session(TPlatform{display, dialogs, sound, input, clock, appFolder, appFolder}, TSessionKind::Headless,
+                   false);
+  session.Create();
+  session.Show();
   // However slowly a machine checks, it takes no longer than the game took to play, and the spare time.
   display.Deadline = std::chrono::steady_clock::now() + spare + GameTime(replay);
-  TReplayPlayer player(game, replay, input, dialogs);
-  player.Begin(false);
+  session.PlayRecording(replay, dialogs, false);
+  const TGameView& game = session.View();
   for (;;) {
     // An error ends its handler and the game goes on, as in the program.
     try {
-      if (!player.Step()) break;
+      if (!session.ReplayStep()) break;
     } catch (const std::exception&) {
     }
-    if (game.WantClose) break;
+    if (game.WantsClose()) break;
   }
   result = ResultOf(game);
   if (display.OutOfTime) {
     error = "the check took longer than the game it checks, and was stopped";
     return false;
   }
-  if (player.OutOfStep()) {
+  if (session.ReplayOutOfStep()) {
     error = "the game opened other boxes than the recorded one";
     return false;
   }
-  if (game.GameState != TGameState::Idle) {
+  if (game.State() != TGameState::Idle) {
     error = "the game had not ended when the recording did";
     return false;
   }
