@@ -28,7 +28,7 @@ struct TDialogChoices {
 
 // One thing that reached the game, in the order it came.
 enum class TReplayEventKind : uint8_t {
-  Tick,        // a frame tick: Value is its LagCount, States what the input gave it
+  Tick,        // a frame tick: Value is its LagCount, States the directions held during it
   KeyUp,       // FormKeyUp(Value)
   KeyPress,    // FormKeyPress(Value)
   Confirm,     // a question box closed: Value 1 for OK
