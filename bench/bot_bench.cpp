@@ -69,7 +69,7 @@ void BotThinking(benchmark::State& state) {
     // Plays on to the next piece, then times one choice on it.
     const int planned = bot.Pieces;
     while (bot.Pieces == planned && t.Game->GameState != TGameState::Idle) {
-      const TBotCommands c = bot.Decide(*t.Game);
+      const TDriverAnswer c = bot.Decide(*t.Game);
       if (c.Typed) t.Game->FormKeyPress(c.Typed);
       t.Input.States = c.States;
       t.Tick(3);

@@ -49,21 +49,22 @@ void BM_RecordedGameTick(benchmark::State& state) {
   for (auto _ : state) {
     int lag = -1;
     // Keys and boxes between ticks are delivered outside the timings, as part of reaching the next tick.
-    while (!game || !player->StepInputs(lag) || lag < 0) {
+    TInputStates held;
+    while (!game || !player->StepInputs(lag, held) || lag < 0) {
       if (game && !player->Done()) continue;
       state.PauseTiming();
       player.reset();
       delete game;
       game = new TReplayGame;
       game->Display.KeepLastFrame = false;
-      player = std::make_unique<TReplayPlayer>(*game->Game, recording, game->Input, game->Dialogs);
+      player = std::make_unique<TReplayPlayer>(*game->Game, recording, game->Dialogs);
       player->Begin(false);
       state.ResumeTiming();
     }
     TGame& g = *game->Game;
     game->Clock.Now += static_cast<uint64_t>(lag) * 5;
     const auto t0 = Clock::now();
-    const bool draw = g.AdvanceTick(lag);
+    const bool draw = g.AdvanceTick(lag, held);
     const auto t1 = Clock::now();
     // Settling first leaves DrawFrame the same frame to compose: its sprites settle again for nothing.
     if (draw && !g.Paused) g.DXSpriteEngine.Settle();

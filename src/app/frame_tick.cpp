@@ -13,9 +13,9 @@
 
 int TGame::WellCenterX() const { return WellRect.Left + (WellRect.Right - WellRect.Left) / 2; }
 
-void TGame::DXTimerTimer(int lagCount) {
+void TGame::DXTimerTimer(int lagCount, const TInputStates& held) {
   if (!Platform.Display.CanDraw()) return;
-  if (!AdvanceTick(lagCount)) return;
+  if (!AdvanceTick(lagCount, held)) return;
   FinishFrame();
 }
 
@@ -32,7 +32,7 @@ void TGame::FinishFrame() {
   Platform.Display.Flip();
 }
 
-bool TGame::AdvanceTick(int lagCount) {
+bool TGame::AdvanceTick(int lagCount, const TInputStates& held) {
   ShownScore = static_cast<int32_t>(std::min<int64_t>(Score, int64_t{ShownScore} + int64_t{3} * lagCount));
   if (ComboTimer > 0) {
     ComboTimer -= lagCount;
@@ -51,7 +51,7 @@ bool TGame::AdvanceTick(int lagCount) {
   }
   if (WantClose || !Platform.Display.CanDraw()) return false;
   if (!Paused) {
-    Platform.Input.Update(InputStates);
+    InputStates = held;
     DXSpriteEngine.Dead();
     DXSpriteEngine.Move(lagCount);
   }

@@ -11,6 +11,7 @@
 
 #include "app/game_port.h"
 #include "app/game_start.h"
+#include "app/game_view.h"
 #include "app/replay_marks.h"
 #include "config/game_options.h"
 #include "controls/command_table.h"
@@ -28,7 +29,6 @@ class TGameContents;
 class TBlockSprite;
 class TConfigForm;
 
-enum class TGameState : uint8_t { Idle = 0, PieceInPlay = 1, Resolving = 2, GameOver = 3, Aborted = 4, Tally = 5 };
 
 class TGame : public IGamePort {
 public:
@@ -40,7 +40,7 @@ public:
   // ---- the port every driver of the game goes through: the form's own entry points ----
   void KeyTyped(char key) override { FormKeyPress(key); }
   void KeyReleased(uint16_t key) override { FormKeyUp(key); }
-  void Tick(int lagCount) override { DXTimerTimer(lagCount); }
+  void Tick(int lagCount, const TInputStates& held) override { DXTimerTimer(lagCount, held); }
   void FocusLost() override { DXTimerDeactivate(); }
 
   // ---- where a recorded game starts, and a borrowed window given back (app/game_start.cpp) ----
@@ -74,9 +74,10 @@ public:
   // Off when nobody looks at the frames (a headless player, a replay check): ticks then settle the
   // sprites instead of composing and presenting a frame, with the same results. The program leaves it on.
   bool ComposeFrames = true;
-  void DXTimerTimer(int lagCount);
+  // One tick with the directions its driver holds during it (none unless given).
+  void DXTimerTimer(int lagCount, const TInputStates& held = {});
   // The logic of one tick, everything but the picture; false when there is no frame to draw after it.
-  bool AdvanceTick(int lagCount);
+  bool AdvanceTick(int lagCount, const TInputStates& held = {});
   // The frame after a tick: composed and presented, or when ComposeFrames is off only what composing
   // leaves behind that the rules read.
   void FinishFrame();
@@ -110,6 +111,7 @@ public:
   TSpriteEngine DXSpriteEngine;
   TImageList ImageList;        // the 23 skinnable images
   TImageList SystemImageList;  // the ten built-in effect images
+  // The directions held during the tick under way, as its driver handed them in; the pieces read them.
   TInputStates InputStates;
   bool WantClose = false;
   void FormCreate();

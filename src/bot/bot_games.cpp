@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t KeyF2 = 113, KeyF4 = 115;
 // A player at sixty frames a second.
 constexpr int TickLag = 3;
 // Lag units without a new piece after which a game is taken for stuck and aborted.
@@ -44,13 +43,11 @@ std::string Figure(double v) {
 } // namespace
 
 THeadlessBotGame::THeadlessBotGame(const std::string& appFolder, int pace)
-    : Bot(pace), Played(TPlatform{Display, Dialogs, Sound, Input, Clock, appFolder, appFolder}) {
-  Recorder.Attach(Played);
-  Played.KeepUserFiles = true;
-  Played.ComposeFrames = false;
-  Played.FormCreate();
-  Played.ShowForm();
-  Recorder.OnGameEnd = [this](TReplay& r) {
+    : Bot(pace),
+      Played(TPlatform{Display, Unseen, Sound, Input, Clock, appFolder, appFolder}, TSessionKind::Headless, true) {
+  Played.Create();
+  Played.Show();
+  Played.OnGameEnd = [this](TReplay& r) {
     r.Date = "2000-01-01 00:00:00";
     Replay = r;
     Ended = true;
@@ -58,44 +55,26 @@ THeadlessBotGame::THeadlessBotGame(const std::string& appFolder, int pace)
 }
 
 void THeadlessBotGame::Start(const TGameOptions& options, const TRandom& random) {
-  Played.ConfiguredOptions = options;
-  Played.Random = random;
   Ended = false;
-  Recorder.KeyReleased(KeyF2);
+  Played.Start(options, random);
 }
 
 void THeadlessBotGame::StartAsRecorded(const TReplay& recording) {
-  const TReplayEvent& first = recording.Events.front();
-  Played.SetRecordedStart({recording.Options, recording.Geometry, recording.Carried, recording.RandomState,
-                           first.Kind == TReplayEventKind::Tick});
   Ended = false;
-  if (first.Kind == TReplayEventKind::KeyUp) Recorder.KeyReleased(static_cast<uint16_t>(first.Value));
-  if (first.Kind == TReplayEventKind::Tick) Recorder.Tick(first.Value);
+  Played.StartAsRecorded(recording);
 }
 
-void THeadlessBotGame::Answer() {
-  const TBotCommands c = Bot.Decide(Played);
-  if (c.Typed) Recorder.KeyTyped(c.Typed);
-  Input.States = c.States;
-}
+void THeadlessBotGame::Answer() { Held = Played.Answer(Bot); }
 
 bool THeadlessBotGame::Tick(int lagCount) {
-  Recorder.Tick(lagCount);
-  return !Ended && !Played.WantClose;
-}
-
-void THeadlessBotGame::Abort() {
-  if (InGame()) Recorder.KeyReleased(KeyF4);
-}
-
-bool THeadlessBotGame::InGame() const {
-  return Played.GameState == TGameState::PieceInPlay || Played.GameState == TGameState::Resolving;
+  Played.Tick(lagCount, Held);
+  return !Ended && !Played.View().WantsClose();
 }
 
 TBotGameResult PlayBotGame(const TBotGamesOptions& request, uint32_t seed, const std::string& appFolder,
                            const TBotGameWatch& watch) {
   THeadlessBotGame g(appFolder);
-  TGameOptions options = g.Game().ConfiguredOptions;
+  TGameOptions options = g.Game().ConfiguredOptions();
   TRandom random(seed);
   ChooseOptions(options, request, random);
   random.Seed(seed);
@@ -106,9 +85,9 @@ TBotGameResult PlayBotGame(const TBotGamesOptions& request, uint32_t seed, const
   for (bool going = true; going;) {
     // The watch looks right before the tick, after the player's key, and right after it.
     g.Answer();
-    if (watch.BeforeTick) watch.BeforeTick(g.Game());
+    if (watch.BeforeTick) watch.BeforeTick(g.Session());
     going = g.Tick(TickLag);
-    if (watch.AfterTick) watch.AfterTick(g.Game());
+    if (watch.AfterTick) watch.AfterTick(g.Session());
     lag += TickLag;
     if (g.Bot.Pieces != lastPieces || !g.InGame()) {
       lastPieces = g.Bot.Pieces;

@@ -9,12 +9,12 @@
 
 #include "bot/bot_player.h"
 #include "platform/headless_platform.h"
-#include "replay/recorder.h"
 #include "replay/replay.h"
+#include "session/session.h"
 
-// A computer game nobody watches, stepped by its owner tick by tick: --bot-games plays them one after
-// another, and a game raced beside the player's can run in one. Every key and tick goes through the
-// program's recorder.
+// A computer game nobody watches: a headless, recorded session on platform stand-ins, stepped by its
+// owner tick by tick and driven by the computer player. --bot-games plays them one after another, and
+// a game raced beside the player's runs in one.
 class THeadlessBotGame {
 public:
   // appFolder: the program's data (skins); pace: as TBotPlayer's.
@@ -33,16 +33,16 @@ public:
     Answer();
     return Tick(lagCount);
   }
+  // The computer's key for the coming tick typed, its states kept for Tick.
   void Answer();
   bool Tick(int lagCount);
   // F4, answered OK: the game ends at once with the score it has.
-  void Abort();
-  bool InGame() const;
+  void Abort() { Played.Abort(); }
+  bool InGame() const { return Played.InGame(); }
 
-  TGame& Game() { return Played; }
-  const TGame& Game() const { return Played; }
+  const TGameView& Game() const { return Played.View(); }
+  const TSession& Session() const { return Played; }
   TBotPlayer Bot;
-  TGameRecorder Recorder;
   // The recording of the last game that came back to the idle screen.
   TReplay Replay;
   bool Ended = false;
@@ -50,11 +50,11 @@ public:
 private:
   TOffscreenDisplay Display;
   TUnseenDialogs Unseen;
-  TRecordingDialogs Dialogs{Unseen, Recorder};
   TSilentSound Sound;
-  TBotInput Input;
+  TNoInput Input;
   TStillClock Clock;
-  TGame Played;
+  TSession Played;
+  TInputStates Held;
 };
 
 // What a run of computer games plays: how many, in which style, and for how long at most.
@@ -73,9 +73,10 @@ struct TBotGameResult {
   TReplay Replay;        // the recording, as the program keeps it
 };
 
-// Lets a caller look at the game around every tick (the model check does).
+// Lets a caller look at the game around every tick (the model check, which holds the model to the
+// form's own fields).
 struct TBotGameWatch {
-  std::function<void(const TGame&)> BeforeTick, AfterTick;
+  std::function<void(const TSession&)> BeforeTick, AfterTick;
 };
 
 // One game from the generator seeded with seed, with the program's data in appFolder.

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/game.h"
 #include "controls/command_table.h"
 #include "platform/numbers.h"
 
@@ -28,9 +27,9 @@ constexpr int Columns = TGameContents::Columns;
 constexpr int Rows = TGameContents::Rows;
 constexpr int Cell = TGameContents::CellSize;
 constexpr double Lost = -1e9;
-// The fall speed the fast fall sets, in pixels per lag unit: a piece already faster is slowed to it,
-// which leaves more time to steer at the highest speeds.
-constexpr double SlowestFastFall = 2.0;
+// The fall speed the fast fall sets, in rows per lag unit (two pixels of a cell): a piece already
+// faster is slowed to it, which leaves more time to steer at the highest speeds.
+constexpr double SlowestFastFall = 2.0 / Cell;
 // Placements of the falling piece looked at again with the next piece behind them.
 constexpr size_t Beam = 8;
 
@@ -168,7 +167,7 @@ int StackHeight(const TWellCells& cells) {
   return 0;
 }
 
-TPiece PieceOf(const TBlockSprite& p, bool colorsShown) {
+TPiece PieceOf(const TPieceView& p, bool colorsShown) {
   TPiece out{p.Shape, p.ShapeIndex, p.Rotation, ModelKindOf(p.Kind)};
   // An uncoloured preview shows the shape only: its colours are nobody's to know.
   if (!colorsShown)
@@ -237,30 +236,31 @@ double ValueOfWell(const TWellCells& cells, const TModelRules& rules) {
   return v + w.Group * groups - w.Grey * greys;
 }
 
-TBotChoice TBotPlayer::Choose(const TGame& game) {
-  const TBlockSprite* piece = game.CurrentPiece;
-  if (!piece || !game.Playfield) return {};
-  const TWellCells& well = game.Playfield->Cells;
+TBotChoice TBotPlayer::Choose(const TGameView& game) {
+  const std::optional<TPieceView> piece = game.Falling();
+  if (!piece || !game.Well()) return {};
+  const TWellCells& well = *game.Well();
   const TModelRules rules = RulesOf(game);
   const TPiece current = PieceOf(*piece, true);
   const std::array<TOrientation, 4> turns = Turns(current);
   const std::vector<TOrientation> distinct = Distinct(turns);
-  const int col0 = RoundEven(piece->TargetX) / Cell;
-  const int r0 = piece->TargetY / Cell;
+  const int col0 = piece->Column;
+  const int r0 = piece->Row;
 
   // How far the piece falls while it is steered, as seen on the last piece: a turn takes two ticks
   // (press, release), a column about 22 lag units (the fall tells how long a tick is).
-  const double fall = FallPerTick > 0 ? FallPerTick : std::min(piece->Speed, SlowestFastFall) * 4;
+  const double fall = FallPerTick > 0 ? FallPerTick : std::min(piece->FallSpeed, SlowestFastFall) * 4;
   TTiming timing;
   timing.Row0 = r0;
-  timing.RowsPerTick = std::min(fall / Cell, 1.0);
+  timing.RowsPerTick = std::min(fall, 1.0);
   timing.TurnTicks = 2 + Pace;
-  timing.SlideTicks = std::ceil(Cell * std::min(piece->Speed, SlowestFastFall) / (0.9 * std::max(fall, 1e-6))) + Pace;
+  timing.SlideTicks = std::ceil(std::min(piece->FallSpeed, SlowestFastFall) / (0.9 * std::max(fall, 1e-6 / Cell))) + Pace;
 
   // A save is kept for a stack standing high, unless the slots are full and the next one earned
   // would be lost.
-  const bool canSave = game.CurrentOptions.SpecialBlockChance > 0 && game.SaveCount > 0 &&
-                       (StackHeight(well) > Weights.DangerAt || game.SaveCount >= game.CurrentOptions.MaxSaves);
+  const TGameOptions& options = game.Options();
+  const bool canSave = options.SpecialBlockChance > 0 && game.Saves() > 0 &&
+                       (StackHeight(well) > Weights.DangerAt || game.Saves() >= options.MaxSaves);
   std::vector<TOutcome> outcomes;
   for (int save = 0; save <= (canSave ? 1 : 0); ++save) {
     TWellCells start = well;
@@ -283,25 +283,25 @@ TBotChoice TBotPlayer::Choose(const TGame& game) {
   }
   if (outcomes.empty()) return {0, col0, false, Lost};
   // A save spent is one less for later; with the slots full it costs nothing.
-  const double saveCost = game.SaveCount >= game.CurrentOptions.MaxSaves ? 0.0 : 4.0;
+  const double saveCost = game.Saves() >= options.MaxSaves ? 0.0 : 4.0;
   for (TOutcome& o : outcomes)
     if (o.Save) o.Gain -= saveCost;
   const size_t keep = std::min(Beam, outcomes.size());
   std::partial_sort(outcomes.begin(), outcomes.begin() + static_cast<long>(keep), outcomes.end(),
                     [](const TOutcome& a, const TOutcome& b) { return a.Gain + a.Value > b.Gain + b.Value; });
-  const TBlockSprite* preview = game.PreviewPiece;
+  const std::optional<TPieceView> preview = game.Next();
   TBotChoice best{outcomes[0].Turns, outcomes[0].Column, outcomes[0].Save, Lost};
   for (size_t i = 0; i < keep; ++i) {
     const TOutcome& o = outcomes[i];
     if (o.Gain <= Lost) continue;
     double value = o.Gain + o.Value;
-    if (preview) value = o.Gain + std::max(BestNext(o, PieceOf(*preview, game.CurrentOptions.NextPieceColored)), Lost / 2);
+    if (preview) value = o.Gain + std::max(BestNext(o, PieceOf(*preview, options.NextPieceColored)), Lost / 2);
     if (value > best.Value) best = {o.Turns, o.Column, o.Save, value};
   }
   return best;
 }
 
-void TBotPlayer::Plan(const TGame& game, const TBlockSprite& piece) {
+void TBotPlayer::Plan(const TGameView& game, const TPieceView& piece) {
   const auto start = std::chrono::steady_clock::now();
   Target = Choose(game);
   ThinkMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -313,21 +313,21 @@ void TBotPlayer::Plan(const TGame& game, const TBlockSprite& piece) {
   TurnsTried = 0;
   Wait = 0;
   SlowedDown = false;
-  LastY = piece.Y;
+  LastTop = piece.Top;
 }
 
-TInputStates TBotPlayer::Steer(const TGame& game, const TBlockSprite& piece) {
+TInputStates TBotPlayer::Steer(const TGameView& game, const TPieceView& piece) {
   TInputStates in;
   const bool steerable =
       piece.State == PieceState::Falling || piece.State == PieceState::MovingLeft || piece.State == PieceState::MovingRight;
   if (!steerable || Dropped) return in;
-  if (!SlowedDown && piece.Speed > SlowestFastFall) {
+  if (!SlowedDown && piece.FallSpeed > SlowestFastFall) {
     in.Down = SlowedDown = true;
     return in;
   }
   // A turn snaps a slide under way back to its column, so turns go only where the piece stands still;
   // a slide may start in the same tick, after the turn.
-  const bool still = piece.X == piece.TargetX;
+  const bool still = !piece.Sliding;
   if (UpHeld) {
     // Released for a tick, so the next press turns at once.
     UpHeld = false;
@@ -341,11 +341,11 @@ TInputStates TBotPlayer::Steer(const TGame& game, const TBlockSprite& piece) {
   const int kick = in.Up && piece.ShapeIndex >= 1 && piece.ShapeIndex <= ShapeTotal
                        ? KickTable[piece.ShapeIndex][piece.Rotation & 3]
                        : 0;
-  const int col = RoundEven(piece.TargetX) / Cell + kick;
-  const int row = piece.TargetY / Cell;
+  const int col = piece.Column + kick;
+  const int row = piece.Row;
   const int step = Target.Column > col ? 1 : -1;
   const bool slideWanted = col != Target.Column;
-  if (slideWanted && !MatrixCollides(game.Playfield->Cells, shape, col + step, row)) {
+  if (slideWanted && !MatrixCollides(*game.Well(), shape, col + step, row)) {
     if (still || Pace == 0) (step > 0 ? in.Right : in.Left) = true;
   } else if (still && !turnsLeft && !in.Up) {
     // In place, or blocked on the way: down it goes from here.
@@ -356,22 +356,22 @@ TInputStates TBotPlayer::Steer(const TGame& game, const TBlockSprite& piece) {
   return in;
 }
 
-TBotCommands TBotPlayer::Decide(const TGame& game) {
-  TBotCommands out;
-  const TBlockSprite* piece = game.CurrentPiece;
-  if (game.GameState != TGameState::PieceInPlay || game.Paused || !piece || piece->IsDead() || !piece->InWell() ||
-      !game.Playfield) {
-    if (game.GameState != TGameState::PieceInPlay) BetweenPieces = true;
+TDriverAnswer TBotPlayer::Decide(const TGameView& game) {
+  TDriverAnswer out;
+  const std::optional<TPieceView> piece = game.Falling();
+  if (game.State() != TGameState::PieceInPlay || game.Paused() || !piece || piece->Gone || !piece->InWell ||
+      !game.Well()) {
+    if (game.State() != TGameState::PieceInPlay) BetweenPieces = true;
     return out;
   }
-  if (piece != Piece || BetweenPieces) {
-    Piece = piece;
+  if (piece->Identity != Piece || BetweenPieces) {
+    Piece = piece->Identity;
     BetweenPieces = false;
     Plan(game, *piece);
-  } else if (!Dropped && piece->Y > LastY) {
-    FallPerTick = piece->Y - LastY;
+  } else if (!Dropped && piece->Top > LastTop) {
+    FallPerTick = piece->Top - LastTop;
   }
-  LastY = piece->Y;
+  LastTop = piece->Top;
   if (Wait > 0) {
     --Wait;
     return out;

@@ -1,22 +1,14 @@
 // The computer player: looks at what a person sees of a game (the well, the falling and the next
 // piece, the options, the colour progress, the target shape, the saves) and answers, tick by tick,
-// with what a person would hold and type. TBotInput hands the held states to the game.
+// with what a person would hold and type: a driver of a session (session/driver.h).
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "app/game_view.h"
 #include "bot/landing_model.h"
 #include "platform/interfaces.h"
-
-class TGame;
-class TBlockSprite;
-
-// What to do before one tick: the states to hold during it, and a character to type first (the save
-// key), 0 for none.
-struct TBotCommands {
-  TInputStates States;
-  char Typed = 0;
-};
+#include "session/driver.h"
 
 // A placement of the falling piece: quarter turns clockwise from where it stands, the column of its
 // turned matrix, and whether a save is spent first.
@@ -27,17 +19,18 @@ struct TBotChoice {
   double Value = 0;
 };
 
-class TBotPlayer {
+class TBotPlayer : public IDriver {
 public:
   // pace: ticks the player waits with nothing held after each steering step (a turn, a slide by a
   // column, the fast fall, the save key); 0 steers as fast as the rules allow.
   explicit TBotPlayer(int pace = 0) : Pace(pace) {}
 
-  // Called once before every tick with the game as it stands; the answer belongs to that tick.
-  TBotCommands Decide(const TGame& game);
+  // Called once before every tick with the game as it stands; the answer belongs to that tick: the
+  // states to hold during it, and a character to type first (the save key).
+  TDriverAnswer Decide(const TGameView& game) override;
 
   // The placement for the falling piece (and the next one behind it) on the game as it stands.
-  TBotChoice Choose(const TGame& game);
+  TBotChoice Choose(const TGameView& game);
 
   // The placement chosen for the piece in play, and the rotation it means for that piece.
   const TBotChoice& Chosen() const { return Target; }
@@ -49,10 +42,10 @@ public:
   int Pieces = 0;
 
 private:
-  void Plan(const TGame& game, const TBlockSprite& piece);
-  TInputStates Steer(const TGame& game, const TBlockSprite& piece);
+  void Plan(const TGameView& game, const TPieceView& piece);
+  TInputStates Steer(const TGameView& game, const TPieceView& piece);
 
-  const TBlockSprite* Piece = nullptr;
+  const void* Piece = nullptr;
   bool BetweenPieces = true;
   TBotChoice Target;
   int TargetRotation = 0;
@@ -63,15 +56,8 @@ private:
   int TurnsTried = 0;
   int RotationBefore = 0;
   int Wait = 0;
-  double LastY = 0;
-  double FallPerTick = 0;  // as seen on the last piece, pixels per tick
-};
-
-// The input a game driven by the computer player is built on: it hands over the states it was given.
-class TBotInput : public IInput {
-public:
-  void Update(TInputStates& states) override { states = States; }
-  TInputStates States;
+  double LastTop = 0;
+  double FallPerTick = 0;  // as seen on the last piece, rows per tick
 };
 
 // What a well is worth to the player after a landing (higher is better), the landing's own gain apart.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/game.h"
+#include "app/game_view.h"
 #include "platform/numbers.h"
 #include "rules/target_shape.h"
 #include "rules/well_rules.h"
@@ -115,18 +115,18 @@ void Explode(TWellCells& cells, int col, int row, int radius) {
 
 } // namespace
 
-TModelRules RulesOf(const TGame& g) {
+TModelRules RulesOf(const TGameView& g) {
   TModelRules r;
-  const TGameOptions& o = g.CurrentOptions;
+  const TGameOptions& o = g.Options();
   r.ColorRules = o.ColorRules;
   r.GroupSize = o.GroupSize;
   r.ColorCount = o.ColorCount;
   r.Difficulty = o.Difficulty;
   r.TargetShape = o.TargetShape;
-  r.LevelFactor = g.LevelFactor;
-  r.ColorCleared = g.ColorCleared;
-  r.ColorProgress = g.ColorProgress;
-  r.BombRadius = g.BombRadius;
+  r.LevelFactor = g.LevelFactor();
+  r.ColorCleared = g.ColorsCleared();
+  r.ColorProgress = g.ColorProgress();
+  r.BombRadius = g.BombRadius();
   return r;
 }
 

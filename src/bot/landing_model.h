@@ -7,7 +7,7 @@
 
 #include "playfield/block_sprite.h"
 
-class TGame;
+class TGameView;
 
 // The rule values a landing depends on, as a player reads them off the screen and the options.
 struct TModelRules {
@@ -21,7 +21,7 @@ struct TModelRules {
   int ColorProgress = 0;
   int BombRadius = 3;
 };
-TModelRules RulesOf(const TGame& game);
+TModelRules RulesOf(const TGameView& game);
 
 // What a landing brought, summed over the passes of its chain.
 struct TLandingResult {

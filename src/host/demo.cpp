@@ -1,13 +1,12 @@
 // The computer at play in the window: the demo (F7, --demo, or by itself after the idle screen stood a
-// minute when the player asked for that) is a game of its own on the program's display and sound, driven
-// by the computer player through the game's port as a person's keys would; nothing is recorded, ranked or
-// written, and any key, button or click ends it.
+// minute when the player asked for that) is a session of its own on the program's display and sound,
+// driven by the computer player as a person's keys would; nothing is recorded, ranked or written, and
+// any key, button or click ends it.
 #include <algorithm>
 
-#include "app/game.h"
 #include "bot/bot_player.h"
-#include "effects/bitmap_text.h"
 #include "host/borrowed_display.h"
+#include "platform/app_title.h"
 #include "host/host.h"
 #include "platform/headless_platform.h"
 
@@ -23,17 +22,18 @@ constexpr uint64_t DemoFrameMs = 33;
 }  // namespace
 
 void THost::Demo() {
-  TBotInput input;
+  TNoInput input;
   // Nobody is asked anything in a demo: its boxes are never shown.
   TUnseenDialogs quiet;
   quiet.ConfirmAnswer = false;
   TBorrowedDisplay display(Display);
-  TGame game(TPlatform{display, quiet, Sound, input, Clock, Game->AppFolder, Game->UserFolder()});
-  game.KeepUserFiles = true;
-  Guarded([&] { game.FormCreate(); });
-  Guarded([&] { game.ShowForm(); });
-  display.Mark = [&](TSurface& s) { game.DrawDemoMark(s); };
+  TSession demo(TPlatform{display, quiet, Sound, input, Clock, Session->AppFolder(), Session->UserFolder()},
+                TSessionKind::Shown, false);
+  Guarded([&] { demo.Create(); });
+  Guarded([&] { demo.Show(); });
+  display.Mark = [&](TSurface& s) { demo.DrawDemoMark(s); };
   TBotPlayer bot(DemoPace);
+  const TGameView& game = demo.View();
   // A click ends the demo rather than moving the window.
   Display.SetDraggable(false);
   Display.SetCaption(std::string(AppTitle) + " [Demo]");
@@ -45,12 +45,9 @@ void THost::Demo() {
   bool focused = Focused;
   uint64_t lastTick = 0;
   const auto hear = [&](const TWindowEvent& e) {
+    // The demo may stand still between its frames: an exposed window is painted at once.
+    if (HandleWindow(e, true)) return;
     switch (e.Kind) {
-      case TWindowEvent::TKind::Quit: QuitPending = true; break;
-      case TWindowEvent::TKind::Exposed:
-        Display.Invalidate();
-        if (Display.CanDraw()) Display.Redraw();
-        break;
       case TWindowEvent::TKind::FocusGained: focused = Focused = true; break;
       case TWindowEvent::TKind::FocusLost:
         if (focused) focusLost = leave = true;
@@ -59,7 +56,7 @@ void THost::Demo() {
       case TWindowEvent::TKind::KeyUp:
         focused = Focused = true;  // only a window with the focus hears keys
         // F10 switches the window as ever; the demo goes on in the new mode.
-        if (e.Key == VkF10) Guarded([this] { Recorder.KeyReleased(VkF10); });
+        if (e.Key == VkF10) Guarded([this] { Session->Port().KeyReleased(VkF10); });
         break;
       case TWindowEvent::TKind::KeyDown:
         if (e.Key != VkF10) leave = true;
@@ -69,32 +66,28 @@ void THost::Demo() {
       default: break;
     }
   };
-  while (!leave && !QuitRequested() && !game.WantClose) {
+  while (!leave && !QuitRequested() && !game.WantsClose()) {
     const uint64_t now = Clock.NowMs();
-    const uint64_t due = std::max(game.DXTimer.MsUntilDue(now), lastTick + DemoFrameMs > now ? lastTick + DemoFrameMs - now : 0);
+    const uint64_t due =
+        std::max(demo.Timer().MsUntilDue(now), lastTick + DemoFrameMs > now ? lastTick + DemoFrameMs - now : 0);
     const uint32_t wait = static_cast<uint32_t>(std::min<uint64_t>(due, DemoWaitMs));
     Pump.WaitAndDispatch(wait, false, hear, [&] { return leave || QuitRequested(); }, [this] { return Clock.NowMs(); });
     if (leave || QuitRequested()) break;
     if (Clock.NowMs() < lastTick + DemoFrameMs) continue;
-    const int lag = game.DXTimer.Poll(Clock.NowMs());
+    const int lag = demo.Timer().Poll(Clock.NowMs());
     if (lag <= 0) continue;
     lastTick = Clock.NowMs();
     // One game: F2 starts it, and when it is over and back at the idle screen the demo ends.
     if (!started) {
-      Guarded([&] { game.KeyReleased(VkF2); });
+      Guarded([&] { demo.StartConfigured(); });
       started = true;
-    } else if (game.GameState == TGameState::Idle) {
+    } else if (game.State() == TGameState::Idle) {
       break;
     }
-    const TBotCommands commands = bot.Decide(game);
-    input.States = commands.States;
-    Guarded([&] {
-      if (commands.Typed) game.KeyTyped(commands.Typed);
-      game.Tick(lag);
-    });
+    Guarded([&] { demo.Step(bot, lag); });
   }
   LastInputMs = Clock.NowMs();
   Display.SetDraggable(true);
-  Game->TakeBackDisplay();
+  Session->TakeBackDisplay();
   if (focusLost) SetActive(false);
 }

@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include "app/game.h"
 #include "controls/command_table.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
@@ -63,15 +62,14 @@ THost::THost(const std::string& appFolder, TPresentation presentation, const TSt
   // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
   const bool writable = lookOnly ? ::access(folder.c_str(), W_OK) == 0 : FolderWritable(folder);
   const std::string user = ChooseUserFolder(folder, writable, writable ? "" : PrefFolder(), "glintfall.ini");
-  Game = std::make_unique<TGame>(
-      TPlatform{Display, RecordedDialogs, Sound, Input, Clock, folder, user, options.FullScreen});
-  Recorder.Attach(*Game);
-  Recorder.OnGameEnd = [this](TReplay& replay) { SaveRecording(replay); };
-  Dialogs.AnswerCells = [this] { return Game->NameCells(); };
+  Session = std::make_unique<TSession>(TPlatform{Display, Dialogs, Sound, Input, Clock, folder, user, options.FullScreen},
+                                       TSessionKind::Player, true);
+  Session->OnGameEnd = [this](TReplay& replay) { SaveRecording(replay); };
+  Dialogs.AnswerCells = [this] { return Session->NameCells(); };
 }
 
 void THost::ReadComputerOptions() {
-  const TIniFile ini(Game->ConfigFileName());
+  const TIniFile ini(Session->ConfigFileName());
   DemoWhenIdle = ini.ReadInteger("Computer", "DemoWhenIdle", 0) != 0;
   RaceOn = ini.ReadInteger("Computer", "Race", 0) != 0;
 }
@@ -80,14 +78,14 @@ void THost::SaveRecording(TReplay& replay) {
   replay.Date = LocalDateNow();
   std::string path, error;
   // A replay that cannot be kept is no reason to interrupt the player with a box.
-  if (!SaveReplay(Game->UserFolder() + "replays/", replay, path, error))
+  if (!SaveReplay(Session->UserFolder() + "replays/", replay, path, error))
     std::fprintf(stderr, "Glintfall: the game's replay was not kept: %s\n", error.c_str());
 }
 
 THost::~THost() {
   Rival.reset();
   // The game's sound lists free their buffers in the output, so the game goes first.
-  Game.reset();
+  Session.reset();
   sigaction(SIGTERM, &OldTerm, nullptr);
   sigaction(SIGINT, &OldInt, nullptr);
 }
@@ -101,35 +99,36 @@ int THost::Run() {
 }
 
 void THost::Start() {
-  Display.SetZoomFile(Game->ConfigFileName());
-  Guarded([this] { Game->FormCreate(); });
-  Guarded([this] { Game->ShowForm(); });
+  Display.SetZoomFile(Session->ConfigFileName());
+  Guarded([this] { Session->Create(); });
+  Guarded([this] { Session->Show(); });
   ReadComputerOptions();
   LastInputMs = Clock.NowMs();
 }
 
 int THost::Loop() {
-  while (!Game->WantClose && !Display.IsClosed()) {
+  const TGameView& game = Session->View();
+  while (!game.WantsClose() && !Display.IsClosed()) {
     if (QuitRequested()) {
-      Guarded([this] { Game->Shutdown(); });
+      Guarded([this] { Session->Shutdown(); });
       break;
     }
     WaitAndDispatch(TimerRunning() ? std::min(MsUntilTick(), IdleWaitMs) : IdleWaitMs, false);
-    if (!QuitRequested() && !Game->WantClose) TickIfDue();
+    if (!QuitRequested() && !game.WantsClose()) TickIfDue();
     // The minute counts from the idle screen's start: a game left to fall by itself is no idle time.
-    if (Game->GameState != TGameState::Idle) LastInputMs = Clock.NowMs();
-    if (DemoWhenIdle && Active && Game->GameState == TGameState::Idle && !QuitRequested() && !Game->WantClose &&
+    if (game.State() != TGameState::Idle) LastInputMs = Clock.NowMs();
+    if (DemoWhenIdle && Active && game.State() == TGameState::Idle && !QuitRequested() && !game.WantsClose() &&
         Clock.NowMs() - LastInputMs >= IdleDemoMs)
       Demo();
   }
   return 0;
 }
 
-bool THost::TimerRunning() const { return Active && !InTick && !HoldTicks && Game->DXTimer.Enabled(); }
+bool THost::TimerRunning() const { return Active && !InTick && !HoldTicks && Session->Timer().Enabled(); }
 
 uint32_t THost::MsUntilTick() {
   const uint64_t now = Clock.NowMs();
-  uint64_t wait = Game->DXTimer.MsUntilDue(now);
+  uint64_t wait = Session->Timer().MsUntilDue(now);
   // A picture that stood still for a while is looked at less often; any event still wakes the loop and
   // ticks at once, and the first frame that changes brings the full rate back.
   if (StillFrames >= StillAfterFrames && now < LastTickMs + StillTickMs)
@@ -140,11 +139,14 @@ uint32_t THost::MsUntilTick() {
 bool THost::TickIfDue() {
   if (!TimerRunning()) return false;
   const uint64_t now = Clock.NowMs();
-  const int lag = Game->DXTimer.Poll(now);
+  const int lag = Session->Timer().Poll(now);
   if (lag <= 0) return false;
   InTick = true;
   try {
-    Recorder.Tick(lag);
+    // The player's held directions, sampled now, are this tick's.
+    TInputStates held;
+    Input.Update(held);
+    Session->Tick(lag, held);
     TickRival(lag);
     FollowRace();
     InTick = false;
@@ -176,18 +178,18 @@ void THost::ModalStep() {
 void THost::WaitAndDispatch(uint32_t timeoutMs, bool modal) {
   Pump.WaitAndDispatch(
       timeoutMs, modal, [this](const TWindowEvent& e) { Dispatch(e); },
-      [this] { return QuitRequested() || Game->WantClose; }, [this] { return Clock.NowMs(); });
+      [this] { return QuitRequested() || Session->View().WantsClose(); }, [this] { return Clock.NowMs(); });
 }
 
-void THost::HandleWindow(const TWindowEvent& event) {
+bool THost::HandleWindow(const TWindowEvent& event, bool still) {
   switch (event.Kind) {
-    case TWindowEvent::TKind::Quit: QuitPending = true; break;
+    case TWindowEvent::TKind::Quit: QuitPending = true; return true;
     case TWindowEvent::TKind::Exposed:
       Display.Invalidate();
       // Without ticks nobody else would paint the window again.
-      if (!Active && Display.CanDraw()) Display.Redraw();
-      break;
-    default: break;
+      if ((still || !Active) && Display.CanDraw()) Display.Redraw();
+      return true;
+    default: return false;
   }
 }
 
@@ -203,7 +205,7 @@ void THost::Dispatch(const TWindowEvent& event) {
     case TWindowEvent::TKind::FocusGained: SetActive(true); break;
     case TWindowEvent::TKind::FocusLost: SetActive(false); break;
     case TWindowEvent::TKind::Quit:
-    case TWindowEvent::TKind::Exposed: HandleWindow(event); break;
+    case TWindowEvent::TKind::Exposed: HandleWindow(event, false); break;
     default: DispatchKey(event); break;
   }
 }
@@ -213,49 +215,50 @@ void THost::SetActive(bool on) {
   Active = on;
   Input.SetActive(on);
   if (!on) {
-    Guarded([this] { Recorder.FocusLost(); });
+    Guarded([this] { Session->Port().FocusLost(); });
     return;
   }
   StillFrames = 0;
   // Time spent inactive must not arrive as one huge tick.
-  if (Game->DXTimer.Enabled()) {
-    Game->SetTimerEnabled(false);
-    Game->SetTimerEnabled(true);
+  if (Session->Timer().Enabled()) {
+    Session->SetTimerEnabled(false);
+    Session->SetTimerEnabled(true);
   }
-  Guarded([this] { Game->DXTimerActivate(); });
+  Guarded([this] { Session->Activate(); });
 }
 
 void THost::DispatchKey(const TWindowEvent& event) {
-  const TCommandTable& table = Game->Commands;
+  const TCommandTable& table = Session->View().Commands();
+  IGamePort& port = Session->Port();
   if (event.Kind == TWindowEvent::TKind::KeyDown) {
     // Held down, a command key repeats as a typed letter would. The game and its recording get the
     // command as the character its default key types, so a replay does not depend on the key table.
     if (const std::optional<TCommand> command = table.CommandForKey(event.Key)) {
-      if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyTyped(typed); });
+      if (const char typed = CommandChar(*command)) Guarded([&port, typed] { port.KeyTyped(typed); });
       FollowRace();
       return;
     }
     // The window's zoom, on + and - that no command took.
     if (event.ZoomStep) return static_cast<void>(Display.StepZoom(event.ZoomStep));
-    if (event.Typed && !event.Repeat) Guarded([this, &event] { Recorder.KeyTyped(event.Typed); });
+    if (event.Typed && !event.Repeat) Guarded([&port, &event] { port.KeyTyped(event.Typed); });
     FollowRace();
     return;
   }
   if (event.Kind == TWindowEvent::TKind::ButtonDown) {
     if (const std::optional<TCommand> command = table.CommandForButton(event.Button))
-      if (const char typed = CommandChar(*command)) Guarded([this, typed] { Recorder.KeyTyped(typed); });
+      if (const char typed = CommandChar(*command)) Guarded([&port, typed] { port.KeyTyped(typed); });
     return;
   }
   if (event.Kind == TWindowEvent::TKind::KeyUp) {
     if (event.Key == VkF6) {
-      if (Game->GameState == TGameState::Idle) WatchLatest();
+      if (Session->View().State() == TGameState::Idle) WatchLatest();
       return;
     }
     if (event.Key == VkF7) {
-      if (Game->GameState == TGameState::Idle) Demo();
+      if (Session->View().State() == TGameState::Idle) Demo();
       return;
     }
-    if (event.Key) Guarded([this, &event] { Recorder.KeyReleased(event.Key); });
+    if (event.Key) Guarded([&port, &event] { port.KeyReleased(event.Key); });
     FollowRace();
   }
 }

@@ -2,10 +2,10 @@
 // and key events to whoever drives the game, the frame tick whenever the frame timer is due (only while
 // the window is active), and sleep in between. Modal boxes run the same loop nested.
 //
-// Who drives the game is decided here and nowhere else: the player (keys through the recorder into the
-// form's port), a recorded game (Watch: a game of its own fed by the replay player), the computer
-// (Demo: a game of its own in the window; the race: a headless game beside the player's). A new driver
-// plugs in beside them, reaching its game through the same port (IGamePort).
+// Who drives the game is decided here and nowhere else: the player (keys and held directions into the
+// session's port, which records them), a recorded game (Watch: a session of its own playing the
+// recording), the computer (Demo: a session of its own in the window; the race: a headless game beside
+// the player's). Every game is a TSession (session/session.h); a new driver is one IDriver.
 #pragma once
 #include <csignal>
 #include <exception>
@@ -21,7 +21,8 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_sound.h"
 #include "platform/window_events.h"
-#include "replay/recorder.h"
+#include "replay/replay.h"
+#include "session/session.h"
 
 class TGame;
 class THeadlessBotGame;
@@ -50,9 +51,9 @@ public:
   // The two halves of Run: the form's creation and first display, then the loop.
   void Start();
   int Loop();
-  TGame& Form() { return *Game; }
+  TGame& Form() { return Session->Form(); }
   // The computer's game in a race while there is one (tests).
-  const TGame* RivalGame() const;
+  const TGameView* RivalGame() const;
   // Plays a recorded game in the window at its real pace (P pauses, Space toggles four-fold speed, Escape
   // leaves) on a game of its own: nothing is recorded, ranked or written, no box opens. Start() first.
   void Watch(const TReplay& replay);
@@ -76,8 +77,10 @@ private:
   // The player's keys and buttons, to the game through the recorder.
   void DispatchKey(const TWindowEvent& event);
   void SetActive(bool on);
-  // A window event every loop handles alike: the window closed, or it must be painted again.
-  void HandleWindow(const TWindowEvent& event);
+  // A window event every loop (the game's, the demo's, a replay's) handles alike: the window closed, or
+  // it must be painted again (at once when still is set: a picture that no tick will paint); true when
+  // it was one of those.
+  bool HandleWindow(const TWindowEvent& event, bool still);
   // F6 at the idle screen: the last recorded game.
   void WatchLatest();
   void SaveRecording(TReplay& replay);
@@ -104,10 +107,8 @@ private:
   TSdlInput Input;
   TSdlDialogs Dialogs;
   TEventPump Pump;
-  // Every key, tick and box of the player's game passes the recorder.
-  TGameRecorder Recorder;
-  TRecordingDialogs RecordedDialogs{Dialogs, Recorder};
-  std::unique_ptr<TGame> Game;
+  // The player's game: every key, tick and box of it is recorded.
+  std::unique_ptr<TSession> Session;
   TStartOptions Options;
   // The computer player: the demo after IdleDemoMs without input when asked for, the race when asked for.
   static constexpr uint64_t IdleDemoMs = 60000;

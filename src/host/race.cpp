@@ -1,44 +1,44 @@
 // Racing the computer: while the player plays, the computer plays a game of its own in the background,
 // headless, from the same options and the same start (so the same pieces), tick for tick with the
 // player's game; the status box shows its score, and the end of the player's game says who won.
-#include "app/game.h"
 #include "bot/bot_games.h"
 #include "host/host.h"
 
-const TGame* THost::RivalGame() const { return Rival ? &Rival->Game() : nullptr; }
+const TGameView* THost::RivalGame() const { return Rival ? &Rival->Game() : nullptr; }
 
 void THost::FollowRace() {
   if (!RaceOn) return;
-  const TReplay* recording = Recorder.InProgress();
+  const TReplay* recording = Session->RecordingInProgress();
   if (!recording) {
     // The player's game is back at the idle screen: the race is over.
     if (Rival) {
       Rival.reset();
-      Game->ShowRace({});
+      Session->ShowRace({});
     }
     return;
   }
   if (!Rival) StartRival(*recording);
-  const bool over = Game->GameState == TGameState::GameOver || Game->GameState == TGameState::Aborted ||
-                    Game->GameState == TGameState::Tally;
+  const TGameView& game = Session->View();
+  const bool over = game.State() == TGameState::GameOver || game.State() == TGameState::Aborted ||
+                    game.State() == TGameState::Tally;
   // The computer's game stops where the player's ended; the player's score still takes its bonuses.
   if (over) {
     RaceDecided = true;
-    const int32_t mine = Game->Score, theirs = Rival->Game().Score;
+    const int32_t mine = game.Score(), theirs = Rival->Game().Score();
     const char* verdict = mine > theirs ? "You win the race" : mine < theirs ? "The computer wins" : "The race is a draw";
-    Game->ShowRace(TRaceStatus{theirs, verdict});
+    Session->ShowRace(TRaceStatus{theirs, verdict});
   }
 }
 
 void THost::StartRival(const TReplay& recording) {
   RaceDecided = false;
-  Rival = std::make_unique<THeadlessBotGame>(Game->AppFolder);
+  Rival = std::make_unique<THeadlessBotGame>(Session->AppFolder());
   // The event that started the player's game starts the computer's, from where the player's stood.
   Rival->StartAsRecorded(recording);
 }
 
 void THost::TickRival(int lag) {
-  if (!Rival || Game->Paused || RaceDecided) return;
+  if (!Rival || Session->View().Paused() || RaceDecided) return;
   if (Rival->InGame()) Rival->Step(lag);
-  Game->ShowRace(TRaceStatus{Rival->Game().Score, ""});
+  Session->ShowRace(TRaceStatus{Rival->Game().Score(), ""});
 }

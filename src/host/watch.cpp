@@ -1,13 +1,14 @@
-// Watching a replay in the window: a game of its own, fed by the replay player at the recording's pace,
+// Watching a replay in the window: a session of its own playing the recording at its pace,
 // on the program's display and sound; the player's own game waits untouched until the replay is over.
 #include <algorithm>
 #include <cstdio>
 
-#include "app/game.h"
 #include "host/borrowed_display.h"
+#include "platform/app_title.h"
 #include "host/host.h"
-#include "replay/player.h"
+#include "platform/headless_platform.h"
 #include "replay/replay_store.h"
+#include "session/replay_player.h"
 
 namespace {
 // How long the last frame of a replay stays before the window goes back.
@@ -22,7 +23,7 @@ constexpr uint64_t MaxCatchUpMs = 1000;
 } // namespace
 
 void THost::WatchLatest() {
-  const std::string path = LatestReplay(Game->UserFolder() + "replays/");
+  const std::string path = LatestReplay(Session->UserFolder() + "replays/");
   if (path.empty()) return;
   std::string error;
   TReplay replay;
@@ -34,27 +35,22 @@ void THost::WatchLatest() {
 }
 
 void THost::Watch(const TReplay& replay) {
-  TReplayInput input;
+  TNoInput input;
   TReplayDialogs silent;
   TBorrowedDisplay display(Display);
-  TGame game(TPlatform{display, silent, Sound, input, Clock, Game->AppFolder, Game->UserFolder()});
-  game.KeepUserFiles = true;
-  Guarded([&] { game.FormCreate(); });
-  Guarded([&] { game.ShowForm(); });
-  TReplayPlayer player(game, replay, input, silent);
-  Guarded([&] { player.Begin(true); });
+  TSession watched(TPlatform{display, silent, Sound, input, Clock, Session->AppFolder(), Session->UserFolder()},
+                   TSessionKind::Shown, false);
+  Guarded([&] { watched.Create(); });
+  Guarded([&] { watched.Show(); });
+  Guarded([&] { watched.PlayRecording(replay, silent, true); });
   Display.SetCaption(std::string(AppTitle) + " [Replay]");
 
   bool paused = false, leave = false;
   int speed = 1;
   uint64_t last = Clock.NowMs(), budget = 0, endedAt = 0;
   const auto hear = [&](const TWindowEvent& e) {
-    if (e.Kind == TWindowEvent::TKind::Quit) QuitPending = true;
     // The replay may stand still (paused, or over): its last frame is painted again.
-    if (e.Kind == TWindowEvent::TKind::Exposed) {
-      Display.Invalidate();
-      if (Display.CanDraw()) Display.Redraw();
-    }
+    if (HandleWindow(e, true)) return;
     if (e.Kind != TWindowEvent::TKind::KeyDown || e.Repeat) return;
     switch (e.Key) {
       case VkEscape: leave = true; break;
@@ -66,26 +62,26 @@ void THost::Watch(const TReplay& replay) {
   while (!leave && !QuitRequested()) {
     Pump.WaitAndDispatch(
         paused || endedAt ? WatchWaitMs : 5, false, hear, [] { return false; }, [this] { return Clock.NowMs(); });
-    Guarded([&] { game.ShowWatchState({paused, speed}); });
+    Guarded([&] { watched.ShowWatchState({paused, speed}); });
     const uint64_t now = Clock.NowMs();
     if (!paused) budget += (now - last) * static_cast<uint64_t>(speed);
     last = now;
     if (paused) continue;
-    if (player.Done()) {
+    if (watched.ReplayDone()) {
       if (!endedAt) endedAt = now;
       if (now - endedAt >= LingerMs) leave = true;
       continue;
     }
-    for (int steps = 0; steps < MaxStepsPerPass && !player.Done() && !game.WantClose; ++steps) {
-      const int lag = player.NextLag();
+    for (int steps = 0; steps < MaxStepsPerPass && !watched.ReplayDone() && !watched.View().WantsClose(); ++steps) {
+      const int lag = watched.ReplayNextLag();
       const uint64_t due = std::min<uint64_t>(static_cast<uint64_t>(lag) * TFrameTimer::LagUnitMs, MaxCatchUpMs);
       if (lag > 0 && budget < due) break;
       budget -= lag > 0 ? due : 0;
-      Guarded([&] { player.Step(); });
+      Guarded([&] { watched.ReplayStep(); });
     }
     // A long stall must not turn into a burst of catching up.
     budget = std::min<uint64_t>(budget, MaxCatchUpMs);
   }
   // The player's game takes the window back as it left it.
-  Game->TakeBackDisplay();
+  Session->TakeBackDisplay();
 }

@@ -40,6 +40,12 @@ public:
   uint32_t Seed() override { return 1; }
 };
 
+// No keyboard or joystick: a game whose driver hands in the held directions with each tick.
+class TNoInput : public IInput {
+public:
+  void Update(TInputStates& states) override { states = {}; }
+};
+
 // Boxes nobody sees: a question gets the answer set here, a name entry its default, the configuration
 // dialog Cancel.
 class TUnseenDialogs : public IDialogs {

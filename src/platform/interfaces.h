@@ -78,7 +78,8 @@ public:
 class IInput {
 public:
   virtual ~IInput() = default;
-  // Frame tick, step 5: samples keyboard and joysticks into the direction states.
+  // Samples keyboard and joysticks into the direction states: the window loop does, right before the
+  // tick it hands them in with.
   virtual void Update(TInputStates& states) = 0;
   // Start-up and the controls dialog's OK: which keys and buttons steer the piece from now on.
   virtual void SetCommands(const TCommandTable& table);

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game.h"
 #include "app/game_start.h"
 #include "config/game_options.h"
 #include "platform/interfaces.h"
+
+class TGameView;
 
 // The choices of a configuration dialog closed with OK.
 struct TDialogChoices {
@@ -27,7 +28,7 @@ struct TDialogChoices {
 
 // One thing that reached the game, in the order it came.
 enum class TReplayEventKind : uint8_t {
-  Tick,        // a frame tick: Value is its LagCount, States what the input gave it
+  Tick,        // a frame tick: Value is its LagCount, States the directions held during it
   KeyUp,       // FormKeyUp(Value)
   KeyPress,    // FormKeyPress(Value)
   Confirm,     // a question box closed: Value 1 for OK
@@ -104,7 +105,7 @@ struct TReplayResult {
   int32_t Colors = 0;  // colour progress in percent
   bool operator==(const TReplayResult&) const = default;
 };
-TReplayResult ResultOf(const TGame& game);
+TReplayResult ResultOf(const TGameView& game);
 
 struct TReplay {
   std::string Date;        // "2026-12-15 18:30:05", local time of the game's end

@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "playfield/block_sprite.h"
 #include "replay/player.h"
+#include "session/replay_player.h"
 #include "support/headless_driver.h"
 
 namespace {
@@ -32,11 +33,11 @@ struct TBotGame {
     T.Recorder.KeyReleased(KeyF2);
   }
   // One tick with what the player answers.
-  TBotCommands Step(TBotPlayer& bot) {
-    const TBotCommands c = bot.Decide(G);
+  TDriverAnswer Step(TBotPlayer& bot) {
+    const TDriverAnswer c = bot.Decide(G);
     if (c.Typed) T.Recorder.KeyTyped(c.Typed);
     T.Input.States = c.States;
-    T.Recorder.Tick(3);
+    T.Recorder.Tick(3, T.Input.States);
     return c;
   }
 };
@@ -55,7 +56,7 @@ TEST_P(BotSteering, EveryPieceComesToRestTurnedAndPlacedAsChosenAndStepsKeepTheP
   const TBlockSprite* piece = nullptr;
   for (int tick = 0; tick < 40000 && checked < 25 && game.G.GameState != TGameState::GameOver; ++tick) {
     const int planned = bot.Pieces;
-    const TBotCommands c = game.Step(bot);
+    const TDriverAnswer c = game.Step(bot);
     if (bot.Pieces != planned) {
       piece = game.G.CurrentPiece;
       chosen = bot.Chosen();
@@ -105,7 +106,7 @@ TEST(BotSaves, SpentWithTheSaveKeyWhenTheStackStandsHighAndKeptWhenItIsLow) {
     TBotPlayer bot;
     const TBotChoice choice = bot.Choose(game.G);
     EXPECT_EQ(choice.SpendSave, c.Spent) << c.Rows << " rows";
-    const TBotCommands first = bot.Decide(game.G);
+    const TDriverAnswer first = bot.Decide(game.G);
     EXPECT_EQ(first.Typed, c.Spent ? CommandChar(TCommand::SpendSave) : 0) << c.Rows << " rows";
     if (!c.Spent) continue;
     game.T.Recorder.KeyTyped(first.Typed);

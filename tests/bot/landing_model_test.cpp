@@ -14,7 +14,7 @@
 #include "bot/bot_games.h"
 #include "platform/numbers.h"
 #include "playfield/block_sprite.h"
-#include "replay/player.h"
+#include "session/replay_player.h"
 #include "rules/rule_game.h"
 #include "support/headless_driver.h"
 
@@ -163,7 +163,8 @@ struct TBotCase {
 
 TEST(LandingModel, EveryOrdinaryLandingOfComputerGamesSettlesAsTheModelSays) {
   TLandingWatch watch;
-  TBotGameWatch hooks{[&](const TGame& g) { watch.BeforeTick(g); }, [&](const TGame& g) { watch.AfterTick(g); }};
+  TBotGameWatch hooks{[&](const TSession& s) { watch.BeforeTick(s.Form()); },
+                      [&](const TSession& s) { watch.AfterTick(s.Form()); }};
   for (const TBotCase c : {TBotCase{0, false, 1}, TBotCase{1, false, 1}, TBotCase{2, false, 1}, TBotCase{3, false, 1},
                            TBotCase{1, true, 1}, TBotCase{2, true, 1}}) {
     TBotGamesOptions request;
@@ -201,14 +202,15 @@ TEST(LandingModel, EveryOrdinaryLandingOfTheGoldenReplaysSettlesAsTheModelSays) 
     TReplay replay;
     std::string error;
     ASSERT_TRUE(ReadReplay(file, replay, error)) << file << ": " << error;
-    TReplayPlayer player(*game.Game, replay, game.Input, game.Dialogs);
+    TReplayPlayer player(*game.Game, replay, game.Dialogs);
     player.Begin(false);
     // The first landings of each are enough, and keep the test quick.
     const int until = watch.Plain + watch.Special + 40;
-    for (int lag = -1; player.StepInputs(lag) && watch.Plain + watch.Special < until;) {
+    TInputStates held;
+    for (int lag = -1; player.StepInputs(lag, held) && watch.Plain + watch.Special < until;) {
       if (lag < 0) continue;
       watch.BeforeTick(*game.Game);
-      game.Game->DXTimerTimer(lag);
+      game.Game->DXTimerTimer(lag, held);
       watch.AfterTick(*game.Game);
     }
   }

@@ -303,13 +303,13 @@ TEST_F(Host, WithTheRaceOnTheComputerPlaysBesideThePlayer) {
       continue;
     }
     ASSERT_NE(App->RivalGame(), nullptr) << "no computer game beside the player's";
-    const TGame& rival = *App->RivalGame();
-    EXPECT_NE(rival.GameState, TGameState::Idle);
-    EXPECT_EQ(rival.CurrentOptions.Difficulty, Game().CurrentOptions.Difficulty);
-    EXPECT_EQ(rival.CurrentOptions.ColorRules, Game().CurrentOptions.ColorRules);
-    EXPECT_GT(rival.Score, 0) << "the computer placed no piece in three seconds";
+    const TGameView& rival = *App->RivalGame();
+    EXPECT_NE(rival.State(), TGameState::Idle);
+    EXPECT_EQ(rival.Options().Difficulty, Game().CurrentOptions.Difficulty);
+    EXPECT_EQ(rival.Options().ColorRules, Game().CurrentOptions.ColorRules);
+    EXPECT_GT(rival.Score(), 0) << "the computer placed no piece in three seconds";
     ASSERT_TRUE(Game().RaceShown().has_value());
-    EXPECT_EQ(Game().RaceShown()->RivalScore, rival.Score);
+    EXPECT_EQ(Game().RaceShown()->RivalScore, rival.Score());
   }
 }
 

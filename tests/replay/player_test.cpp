@@ -10,6 +10,7 @@
 #include "config/config_form.h"
 #include "platform/files.h"
 #include "replay/player.h"
+#include "session/replay_player.h"
 #include "support/headless_driver.h"
 
 // Failures show the figures, not bytes.
@@ -128,7 +129,7 @@ TEST(ReplayPlayer, BoxesAnsweredDuringTheGameReplay) {
   TGame& g = *t.Game;
   int boxTicks = 0;
   t.Dialogs.OnEditOptions = [&](TConfigForm& form) {
-    for (int i = 0; i < 7; ++i, ++boxTicks) t.Recorder.Tick(3);
+    for (int i = 0; i < 7; ++i, ++boxTicks) t.Recorder.Tick(3, t.Input.States);
     form.cmbSkin.SetText("HighContrast");
     form.trkPrefill.SetPosition(5);
     return true;

@@ -53,7 +53,7 @@ bool Record(const TGolden& golden, const std::string& folder) {
   } else {
     t.Dialogs.OnEditOptions = [&](TConfigForm& form) {
       // The box stays open a moment, as a person's would.
-      for (int i = 0; i < 20; ++i) t.Recorder.Tick(4);
+      for (int i = 0; i < 20; ++i) t.Recorder.Tick(4, t.Input.States);
       form.trkPrefill.SetPosition(6);
       form.chkSpecialBlocks.SetChecked(true);
       return true;

@@ -12,7 +12,7 @@
 #include "app/game.h"
 #include "playfield/block_sprite.h"
 #include "playfield/game_contents.h"
-#include "replay/player.h"
+#include "session/replay_player.h"
 #include "support/support.h"
 
 namespace {
@@ -60,7 +60,7 @@ bool Trace(const TReplay& replay, std::vector<std::string>& out) {
   THeadlessDisplay display;
   TReplayDialogs dialogs;
   TRecordingSound sound;
-  TReplayInput input;
+  TSettableInput input;
   TScriptedClock clock;
   const std::string folder = GameDataFolder();
   TGame game(TPlatform{display, dialogs, sound, input, clock, folder, folder});
@@ -68,13 +68,14 @@ bool Trace(const TReplay& replay, std::vector<std::string>& out) {
   game.ComposeFrames = false;
   game.FormCreate();
   game.ShowForm();
-  TReplayPlayer player(game, replay, input, dialogs);
+  TReplayPlayer player(game, replay, dialogs);
   player.Begin(false);
   int64_t tick = 0;
+  TInputStates held;
   for (int lag = -1;;) {
     try {
-      if (!player.StepInputs(lag)) break;
-      if (lag >= 0) game.DXTimerTimer(lag);
+      if (!player.StepInputs(lag, held)) break;
+      if (lag >= 0) game.DXTimerTimer(lag, held);
     } catch (const std::exception&) {
     }
     if (lag >= 0) out.push_back(TraceLine(tick++, game));

@@ -190,7 +190,7 @@ int THeadlessDriver::Step() {
   }
   T.Input.States = states;
   T.Clock.Now += static_cast<uint64_t>(lag) * 5;
-  T.Recorder.Tick(lag);
+  T.Recorder.Tick(lag, T.Input.States);
   return lag;
 }
 
@@ -283,12 +283,13 @@ TReplayGame::~TReplayGame() {
 
 void TReplayGame::Play(const std::vector<TReplay>& games) {
   for (const TReplay& replay : games) {
-    TReplayPlayer player(*Game, replay, Input, Dialogs);
+    TReplayPlayer player(*Game, replay, Dialogs);
     player.Begin(false);
-    for (int lag = -1; player.StepInputs(lag);) {
+    TInputStates held;
+    for (int lag = -1; player.StepInputs(lag, held);) {
       if (lag < 0) continue;
       Clock.Now += static_cast<uint64_t>(lag) * 5;
-      Game->DXTimerTimer(lag);
+      Game->DXTimerTimer(lag, held);
     }
     if (Game->GameState == TGameState::Idle) Game->DXTimerTimer(1);
   }

@@ -9,7 +9,7 @@
 #include "playfield/block_sprite.h"
 #include "platform/interfaces.h"
 #include "platform/random.h"
-#include "replay/player.h"
+#include "session/replay_player.h"
 #include "replay/replay.h"
 #include "support/support.h"
 
@@ -117,7 +117,7 @@ struct TReplayGame {
   THeadlessDisplay Display;
   TReplayDialogs Dialogs;
   TRecordingSound Sound;
-  TReplayInput Input;
+  TSettableInput Input;
   TScriptedClock Clock;
   std::string Folder;
   std::unique_ptr<TGame> Game;

@@ -103,7 +103,7 @@ void TTestGame::Start() {
 void TTestGame::Tick(int lagCount, int times) {
   for (int i = 0; i < times; ++i) {
     Clock.Now += static_cast<uint64_t>(lagCount) * 5;
-    Game->DXTimerTimer(lagCount);
+    Game->DXTimerTimer(lagCount, Input.States);
   }
 }
 

@@ -13,7 +13,7 @@
 #include "config/config_form.h"
 #include "controls/controls_form.h"
 #include "platform/interfaces.h"
-#include "replay/recorder.h"
+#include "session/recorder.h"
 
 class THeadlessDisplay : public IDisplay {
 public:

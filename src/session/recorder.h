@@ -7,6 +7,8 @@
 #include "app/game_port.h"
 #include "replay/replay.h"
 
+class TGame;
+
 class TGameRecorder : public IGamePort {
 public:
   // The game whose port the recorder wraps; set before the first call.
@@ -14,7 +16,8 @@ public:
   // The game's port, recorded.
   void KeyTyped(char key) override;
   void KeyReleased(uint16_t key) override;
-  void Tick(int lagCount) override;
+  // Records the states it is handed, the ones the game holds during the tick.
+  void Tick(int lagCount, const TInputStates& held) override;
   void FocusLost() override;
   // From TRecordingDialogs when a box closes: its result.
   void BoxClosed(const TReplayEvent& event);

@@ -1,7 +1,8 @@
 // Recording what reaches the game: the start is taken from the last idle moment before a game began, the
 // events in the order the game saw them, the end when the game is back at the idle screen.
-#include "replay/recorder.h"
+#include "session/recorder.h"
 
+#include "app/game.h"
 #include "platform/config_dialog.h"
 
 namespace {
@@ -42,11 +43,7 @@ void TGameRecorder::Deliver(const TReplayEvent& event, bool appendAfter, F&& cal
     if (key) keyDepth.emplace(KeyDepth);
     call();
   }
-  if (Active && appendAfter) {
-    TReplayEvent done = event;
-    done.States = g.InputStates;
-    Current.Events.push_back(done);
-  }
+  if (Active && appendAfter) Current.Events.push_back(event);
   // A configuration dialog may have loaded a skin of other proportions.
   if (Active && key && g.Geometry() != before) {
     TReplayEvent changed;
@@ -61,9 +58,7 @@ void TGameRecorder::Deliver(const TReplayEvent& event, bool appendAfter, F&& cal
     Current.RandomState = StartRandom.State();
     Start.reset();
     Current.Difficulty = g.GameConfiguredDifficulty;
-    TReplayEvent first = event;
-    first.States = g.InputStates;
-    Current.Events.assign(1, first);
+    Current.Events.assign(1, event);
     return;
   }
   if (Active && g.GameState == TGameState::Idle) {
@@ -88,13 +83,14 @@ void TGameRecorder::KeyReleased(uint16_t key) {
   Deliver(e, false, [&] { Game->KeyReleased(key); });
 }
 
-void TGameRecorder::Tick(int lagCount) {
+void TGameRecorder::Tick(int lagCount, const TInputStates& held) {
   // A tick the display cannot take does nothing, and a replay must not do it either.
   if (!Game->Platform.Display.CanDraw()) return;
   TReplayEvent e;
   e.Kind = TReplayEventKind::Tick;
   e.Value = lagCount;
-  Deliver(e, true, [&] { Game->Tick(lagCount); });
+  e.States = held;
+  Deliver(e, true, [&] { Game->Tick(lagCount, held); });
 }
 
 void TGameRecorder::FocusLost() {

@@ -1,4 +1,4 @@
-// The headless check of a replay: the game on platform stand-ins that draw nowhere, play nothing and
+// The headless check of a replay: a session on platform stand-ins that draw nowhere, play nothing and
 // answer every box from the recording.
 #include <algorithm>
 #include <chrono>
@@ -7,6 +7,8 @@
 #include "platform/frame_timer.h"
 #include "platform/headless_platform.h"
 #include "replay/player.h"
+#include "session/replay_player.h"
+#include "session/session.h"
 
 namespace {
 
@@ -50,35 +52,34 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
   TTimedDisplay display;
   TReplayDialogs dialogs;
   TSilentSound sound;
-  TReplayInput input;
+  TNoInput input;
   TStillClock clock;
-  TGame game(TPlatform{display, dialogs, sound, input, clock, appFolder, appFolder});
-  game.KeepUserFiles = true;
-  game.ComposeFrames = false;
-  game.FormCreate();
-  game.ShowForm();
+  TSession session(TPlatform{display, dialogs, sound, input, clock, appFolder, appFolder}, TSessionKind::Headless,
+                   false);
+  session.Create();
+  session.Show();
   // However slowly a machine checks, it takes no longer than the game took to play or its events' work.
   display.Deadline = std::chrono::steady_clock::now() + CheckTimeLimit(replay, spare);
-  TReplayPlayer player(game, replay, input, dialogs);
-  player.Begin(false);
+  session.PlayRecording(replay, dialogs, false);
+  const TGameView& game = session.View();
   for (;;) {
     // An error ends its handler and the game goes on, as in the program.
     try {
-      if (!player.Step()) break;
+      if (!session.ReplayStep()) break;
     } catch (const std::exception&) {
     }
-    if (game.WantClose) break;
+    if (game.WantsClose()) break;
   }
   result = ResultOf(game);
   if (display.OutOfTime) {
     error = "the check took longer than the game it checks or the work of its events, and was stopped";
     return false;
   }
-  if (player.OutOfStep()) {
+  if (session.ReplayOutOfStep()) {
     error = "the game opened other boxes than the recorded one";
     return false;
   }
-  if (game.GameState != TGameState::Idle) {
+  if (game.State() != TGameState::Idle) {
     error = "the game had not ended when the recording did";
     return false;
   }

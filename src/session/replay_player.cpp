@@ -1,6 +1,7 @@
 // Replaying a recorded game on a TGame: its start set, its events handed over, its boxes answered.
-#include "replay/player.h"
+#include "session/replay_player.h"
 
+#include "app/game.h"
 #include "platform/config_dialog.h"
 
 namespace {
@@ -17,8 +18,8 @@ void KeepViewerSettings(const TGameOptions& viewer, TGameOptions& o) {
 }
 } // namespace
 
-TReplayPlayer::TReplayPlayer(TGame& game, const TReplay& replay, TReplayInput& input, TReplayDialogs& dialogs)
-    : Game(game), Replay(replay), Input(input), Dialogs(dialogs), Geometry(replay.Geometry) {
+TReplayPlayer::TReplayPlayer(TGame& game, const TReplay& replay, TReplayDialogs& dialogs)
+    : Game(game), Replay(replay), Dialogs(dialogs), Geometry(replay.Geometry) {
   Dialogs.Player = this;
 }
 
@@ -51,10 +52,7 @@ int TReplayPlayer::NextLag() const {
   return Replay.Events[Next].Value;
 }
 
-void TReplayPlayer::RunTick(const TReplayEvent& e) {
-  Input.States = e.States;
-  Game.Tick(e.Value);
-}
+void TReplayPlayer::RunTick(const TReplayEvent& e) { Game.Tick(e.Value, e.States); }
 
 void TReplayPlayer::DeliverKey(const TReplayEvent& e) {
   TGame& g = Game;
@@ -77,18 +75,19 @@ void TReplayPlayer::DeliverKey(const TReplayEvent& e) {
 
 bool TReplayPlayer::Step() {
   int tickLag = -1;
-  if (!StepInputs(tickLag)) return false;
-  if (tickLag >= 0) Game.Tick(tickLag);
+  TInputStates held;
+  if (!StepInputs(tickLag, held)) return false;
+  if (tickLag >= 0) Game.Tick(tickLag, held);
   return true;
 }
 
-bool TReplayPlayer::StepInputs(int& tickLag) {
+bool TReplayPlayer::StepInputs(int& tickLag, TInputStates& held) {
   tickLag = -1;
   while (!Done()) {
     const TReplayEvent& e = Replay.Events[Next++];
     switch (e.Kind) {
       case TReplayEventKind::Tick:
-        Input.States = e.States;
+        held = e.States;
         tickLag = e.Value;
         return true;
       case TReplayEventKind::KeyUp:
