@@ -67,7 +67,7 @@ void THeadlessBotGame::Start(const TGameOptions& options, const TRandom& random)
 void THeadlessBotGame::StartAsRecorded(const TReplay& recording) {
   const TReplayEvent& first = recording.Events.front();
   Played.SetRecordedStart({recording.Options, recording.Geometry, recording.Carried, recording.RandomState,
-                           first.Kind == TReplayEventKind::Tick});
+                           first.Kind == TReplayEventKind::Tick, DrawRuleOf(recording.Version)});
   Ended = false;
   if (first.Kind == TReplayEventKind::KeyUp) Recorder.KeyReleased(static_cast<uint16_t>(first.Value));
   if (first.Kind == TReplayEventKind::Tick) Recorder.Tick(first.Value);
