@@ -3,7 +3,7 @@
 # g++ -O0, g++ -O2 -march=x86-64-v3) and a fifth with a careless packager's flags (g++ -O2 -ffast-math
 # -ffp-contract=fast, which the build overrides), verifies every golden replay on each, and compares the
 # printed figures and the whole per-tick trace of every game across the builds and with the stored trace.
-# Usage: bench/four_way.sh [work folder]    (default build-fourway; the builds are kept for the next run)
+# Usage: [JOBS=n] bench/four_way.sh [work folder]    (default build-fourway; the builds are kept for the next run)
 set -uo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 WORK=${1:-$SRC/build-fourway}
@@ -23,9 +23,9 @@ for i in "${!NAMES[@]}"; do
     CC=$cc CXX=${COMPILERS[$i]} cmake -S "$SRC" -B "$b" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="${FLAGS[$i]}" \
       -DGLINTFALL_VERIFIER_ONLY=ON > "$b.log" 2>&1 || { cat "$b.log"; exit 1; }
   fi
-  cmake --build "$b" -j4 --target glintfall-verify glintfall_trace_replays >> "$b.log" 2>&1 ||
+  cmake --build "$b" -j"${JOBS:-4}" --target glintfall-verify glintfall_trace_replays >> "$b.log" 2>&1 ||
     { tail -30 "$b.log"; echo "four_way: ${LABELS[$i]} does not build"; exit 1; }
-  echo "built ${LABELS[$i]}: $b/game/glintfall-verify ($(ldd "$b/game/glintfall-verify" | grep -o 'libc++\.so\|libstdc++\.so'))"
+  echo "built ${LABELS[$i]}: $b/game/glintfall-verify ($(ldd "$b/game/glintfall-verify" | grep -o 'libc++\.so\|libstdc++\.so' | head -1))"
 done
 
 failed=0
@@ -70,7 +70,13 @@ echo "(figures: score rows colours; trace: the sha-256 of every build's per-tick
 for f in "$REPLAYS"/v1/*.gfreplay; do
   for i in "${!NAMES[@]}"; do
     out=$("$WORK/${NAMES[$i]}/game/glintfall-verify" "$f" 2>&1)
-    echo "v1/$(basename "$f") on ${LABELS[$i]}: exit $?: $out"
+    code=$?
+    echo "v1/$(basename "$f") on ${LABELS[$i]}: exit $code: $out"
+    if [ "${NAMES[$i]}" = clang-libcxx-O2 ]; then
+      [ $code -eq 2 ] && [[ "$out" == *"format version 1"* ]] || { echo "!! not refused by its version"; failed=1; }
+    else
+      [ $code -eq 0 ] || { echo "!! a version 1 replay no longer verifies on libstdc++"; failed=1; }
+    fi
   done
 done
 [ $failed -eq 0 ] && echo "four_way: every golden replay verified with identical figures and traces on every build"

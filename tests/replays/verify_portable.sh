@@ -3,11 +3,13 @@
 # and holds it to this build: every golden replay verifies on both with the same printed figures, every
 # tick of every golden game matches its trace on the libc++ build too, and a version 1 replay (whose
 # draws only libstdc++ makes) verifies here but is refused by its version there, never verified wrong.
-# Usage: verify_portable.sh <source folder> <scratch build folder> <this build's glintfall-verify>
+# The program's own --verify-replay, when given, must print the same as both.
+# Usage: verify_portable.sh <source folder> <scratch build folder> <this build's glintfall-verify> [glintfall]
 set -uo pipefail
 SRC=$1
 OUT=$2
 HOSTVERIFY=$3
+GAME=${4:-}
 REPLAYS="$SRC/tests/replays"
 fail() { echo "verify_portable: $*"; exit 1; }
 
@@ -33,6 +35,10 @@ for f in "$REPLAYS"/*.gfreplay; do
   if [ $hereCode -ne 0 ] || [ $thereCode -ne 0 ] || [ "$here" != "$there" ]; then
     echo "!! $name does not verify alike on both builds"
     failed=1
+  fi
+  if [ -n "$GAME" ]; then
+    program=$(ASAN_OPTIONS=detect_leaks=1 "$GAME" --verify-replay "$f" 2>&1)
+    [ "$program" = "$here" ] || { echo "!! $name: glintfall --verify-replay printed \"$program\""; failed=1; }
   fi
 done
 # Every tick, not only the end: the libc++ build plays each golden game tick by tick against its trace.
