@@ -28,6 +28,9 @@ void TGame::SetRecordedStart(const TGameStart& start) {
   SetGeometry(start.Geometry);
   // The recording's reader checked the state; one it did not keep leaves the generator as it is.
   Random.SetState(start.RandomState);
+  // The reader refused a recording whose draws this build cannot make; should one come anyway, the game
+  // draws the build's own way rather than not at all.
+  if (!Random.SetRule(start.Draws)) Random.SetRule(TDrawRule::Exact);
   const TCarriedState& c = start.Carried;
   StateTimer = c.StateTimer;
   ChainLevel = c.ChainLevel;

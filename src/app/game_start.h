@@ -52,6 +52,8 @@ struct TGameStart {
   std::string RandomState;  // checked when the recording was read
   // The game was asked for by F2 during the previous one and begins with the first tick.
   bool StartPending = false;
+  // How the generator draws in this game (the recording's format version says).
+  TDrawRule Draws = TDrawRule::Exact;
 };
 
 // A race against the computer as the player's game shows it.

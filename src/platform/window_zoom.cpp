@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/ini_file.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ double ReadZoomChoice(const std::string& configPath) {
   std::string text = TIniFile(configPath).ReadString("Window", "Zoom", "");
   std::replace(text.begin(), text.end(), ',', '.');
   double zoom = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, zoom);
-  if (error != std::errc() || stop != end || !std::isfinite(zoom)) return 0;
-  return zoom;
+  return ReadDecimal(text, zoom) ? zoom : 0;
 }
 
 bool WriteZoomChoice(const std::string& configPath, double zoom, std::string& error) {

@@ -13,7 +13,6 @@ namespace {
 constexpr int Cell = TGameContents::CellSize;
 constexpr int LastColumn = TGameContents::Columns - 1;
 constexpr int LastRow = TGameContents::Rows - 1;
-constexpr int LockDelay = 40;
 constexpr int RotateRepeat = 40;
 constexpr double SlidePerLag = 0.9;
 constexpr double FastFallSpeed = 2.0;

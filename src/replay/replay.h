@@ -115,11 +115,17 @@ struct TReplay {
   TSkinGeometry Geometry;
   TCarriedState Carried;
   std::string RandomState;
+  // The file's format version: 1 drew through libstdc++'s distributions, 2 on through the program's own.
+  int Version = 2;
   // The first event started the game: F2 (a KeyUp) or a tick of the idle screen with a start pending.
   TReplayEvents Events;
 };
 
-inline constexpr int ReplayFormatVersion = 1;
+// The version files are written in; version 1 files are still read where the build can draw as they did.
+inline constexpr int ReplayFormatVersion = 2;
+inline constexpr int OldestReplayFormatVersion = 1;
+// How the generator draws in a game of the given format version.
+inline TDrawRule DrawRuleOf(int version) { return version == 1 ? TDrawRule::Library1 : TDrawRule::Exact; }
 // Files larger than this are refused before they are read.
 inline constexpr size_t MaxReplayBytes = 64u << 20;
 

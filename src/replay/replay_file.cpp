@@ -13,6 +13,7 @@
 #include "bonus/balls.h"
 #include "bonus/chenille.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
 #include "playfield/game_contents.h"
 #include "replay/replay.h"
 #include "skins/skin_values.h"
@@ -211,9 +212,7 @@ const std::vector<TOptionField>& OptionFields() {
        },
        [](TGameOptions& o, std::string_view w) {
          double d = 0;
-         const char* end = w.data() + w.size();
-         auto [p, ec] = std::from_chars(w.data(), end, d);
-         if (w.empty() || ec != std::errc() || p != end || !(d >= -1.0 && d <= 1.0)) return false;
+         if (!ReadDecimal(w, d) || !(d >= -1.0 && d <= 1.0)) return false;
          o.SpecialBlockChance = d;
          return true;
        }},
@@ -440,10 +439,10 @@ bool ParseHeaderLine(const std::vector<std::string_view>& w, std::string_view li
            ToInt(w[5], c.PieceExtent, 0, TGameContents::Rows) && ToBool(w[6], c.Paused);
   }
   if (key == "random") {
-    TRandom check;
-    if (!check.SetState(std::string(value))) return false;
     why = GeneratorProblem(value);
     if (!why.empty()) return false;
+    TRandom check;
+    if (!check.SetState(value)) return false;
     r.RandomState = std::string(value);
     return true;
   }
@@ -536,7 +535,7 @@ std::string DifficultyWord(int32_t difficulty) {
 
 std::string FormatReplay(const TReplay& r) {
   std::ostringstream out;
-  out << Magic << ' ' << ReplayFormatVersion << '\n';
+  out << Magic << ' ' << r.Version << '\n';
   out << "date " << r.Date << '\n';
   out << "difficulty " << DifficultyWord(r.Difficulty) << '\n';
   out << "score " << r.Result.Score << '\n';
@@ -563,12 +562,23 @@ bool ParseReplay(std::string_view text, TReplay& replay, std::string& error) {
   if (text.size() > MaxReplayBytes) return Fail(error, 0, "the file is too large to be a replay");
   TLineReader lines(text);
   std::string_view line;
-  if (!lines.Next(line) || line != std::string(Magic) + " " + std::to_string(ReplayFormatVersion)) {
-    if (line.starts_with(std::string(Magic) + " "))
-      return Fail(error, 1, "a replay of another format version than " + std::to_string(ReplayFormatVersion));
-    return Fail(error, 1, "not a Glintfall replay");
-  }
+  int version = 0;
+  if (!lines.Next(line) || !line.starts_with(std::string(Magic) + " ")) return Fail(error, 1, "not a Glintfall replay");
+  for (int v = OldestReplayFormatVersion; v <= ReplayFormatVersion; ++v)
+    if (line == std::string(Magic) + " " + std::to_string(v)) version = v;
+  if (version == 0)
+    return Fail(error, 1, "a replay of another format version (\"" + std::string(line.substr(0, 40)) +
+                              "\") than this build reads (" + std::to_string(OldestReplayFormatVersion) + " to " +
+                              std::to_string(ReplayFormatVersion) + ")");
+  // Version 1 games drew their numbers through libstdc++'s distributions, which other libraries do not
+  // reproduce: on such a build the file would play another game, so it is refused rather than verified wrong.
+  if (!TRandom::CanDraw(DrawRuleOf(version)))
+    return Fail(error, 1,
+                "a replay of format version " + std::to_string(version) +
+                    ", whose draws only a build on GNU libstdc++ reproduces; this build plays version " +
+                    std::to_string(ReplayFormatVersion) + " files");
   TReplay r;
+  r.Version = version;
   std::map<std::string, int> seen;
   for (;;) {
     if (!lines.Next(line)) return Fail(error, lines.Number, "the file ends before its events");

@@ -20,8 +20,9 @@ constexpr int PopThreshold = 1000;
 // any locale.
 double JoinedDecimal(int integerPart, int speedLevel) {
   const std::string text = std::to_string(integerPart) + "." + std::to_string(speedLevel);
+  // Correctly rounded on every library (the score depends on it, so it must be the same everywhere).
   double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
+  ReadDecimal(text, value);
   return value;
 }
 

@@ -56,6 +56,8 @@ void TGameRecorder::Deliver(const TReplayEvent& event, bool appendAfter, F&& cal
     Active = true;
     Current = std::move(*Start);
     Current.RandomState = StartRandom.State();
+    // A game replayed from an old file and recorded again keeps that file's draws, and so its version.
+    Current.Version = StartRandom.Rule() == TDrawRule::Library1 ? 1 : ReplayFormatVersion;
     Start.reset();
     Current.Difficulty = g.GameConfiguredDifficulty;
     Current.Events.assign(1, event);

@@ -27,7 +27,8 @@ TReplayPlayer::~TReplayPlayer() { Dialogs.Player = nullptr; }
 
 void TReplayPlayer::Begin(bool loadSkin) {
   TGame& g = Game;
-  TGameStart start{Replay.Options, Replay.Geometry, Replay.Carried, Replay.RandomState, false};
+  TGameStart start{Replay.Options, Replay.Geometry, Replay.Carried, Replay.RandomState, false,
+                   DrawRuleOf(Replay.Version)};
   KeepViewerSettings(g.ConfiguredOptions, start.Options);
   // A game started by a tick was asked for by F2 during the previous one.
   start.StartPending = !Replay.Events.empty() && Replay.Events.front().Kind == TReplayEventKind::Tick;

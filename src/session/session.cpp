@@ -52,7 +52,7 @@ void TSession::Start(const TGameOptions& options, const TRandom& random) {
 void TSession::StartAsRecorded(const TReplay& recording) {
   const TReplayEvent& first = recording.Events.front();
   Game->SetRecordedStart({recording.Options, recording.Geometry, recording.Carried, recording.RandomState,
-                          first.Kind == TReplayEventKind::Tick});
+                          first.Kind == TReplayEventKind::Tick, DrawRuleOf(recording.Version)});
   if (first.Kind == TReplayEventKind::KeyUp) Port().KeyReleased(static_cast<uint16_t>(first.Value));
   if (first.Kind == TReplayEventKind::Tick) Port().Tick(first.Value, {});
 }

@@ -57,11 +57,11 @@ bool SameInputs(const TReplayEvent& a, const TReplayEvent& b) {
 
 TEST(FrameTick, TicksWithoutFramesPlayTheSameGames) {
   const TCase cases[] = {
-      {"specials, level 2, bonus games", {false, true, 2, 50, 9}, 29 * 7919, 29, 12, true},
-      {"specials, prefill, saves spent", {false, true, 2, 30, 3}, 23 * 7919, 23, 12, true},
+      {"specials, level 2, bonus games", {false, true, 2, 50, 9}, 39 * 7919, 39, 12, true},
+      {"specials, prefill, saves spent", {false, true, 2, 30, 3}, 35 * 7919, 35, 12, true},
       // The balls bring the well's count below a quarter of what it was when the caterpillar came: a bonus
       // that only a count kept up to date by skipped frames can pay.
-      {"specials, level 3, the balls clear the well", {false, true, 3, 10, 6}, 56 * 7919, 56, 12, true},
+      {"specials, level 3, the balls clear the well", {false, true, 3, 30, 6}, 53 * 7919, 53, 12, true},
       {"classic style", {true, false, 0, 0, 2}, 4242, 7, 0, false},
       {"colour rules, no specials", {false, false, 1, 20, 0}, 31337, 3, 0, false},
   };

@@ -94,7 +94,7 @@ PID=
 [ "$(ls "$WORK/game/replays/" | wc -l)" -eq 1 ] || fail "one game, but not one replay: $(ls "$WORK/game/replays/")"
 [[ "$(basename "$replay")" =~ ^[0-9]{6}_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_hard_-?[0-9]+\.gfreplay$ ]] ||
   fail "the name does not say sequence, date, difficulty and score"
-head -1 "$replay" | grep -q '^glintfall-replay 1$' || fail "not a replay file"
+head -1 "$replay" | grep -q '^glintfall-replay 2$' || fail "not a replay file"
 score=$(grep '^score ' "$replay" | cut -d' ' -f2)
 # Spent saves cost points, so a short game may end below zero.
 [[ "$score" =~ ^-?[0-9]+$ ]] || fail "no score in the header"

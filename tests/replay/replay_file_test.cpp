@@ -64,7 +64,8 @@ TEST(ReplayFile, WrittenReplayReadsBackUnchanged) {
   EXPECT_EQ(back.Events.size(), r.Events.size());
   EXPECT_EQ(FormatReplay(back), text);
   // The header is for people: it opens with the format and says what the game was.
-  EXPECT_EQ(text.rfind("glintfall-replay 1\n", 0), 0u);
+  EXPECT_EQ(text.rfind("glintfall-replay 2\n", 0), 0u);
+  EXPECT_EQ(back.Version, 2);
   EXPECT_NE(text.find("\nscore " + std::to_string(r.Result.Score) + "\n"), std::string::npos);
   EXPECT_NE(text.find("\ndifficulty medium\n"), std::string::npos);
 }
@@ -115,6 +116,25 @@ TEST(ReplayFile, EveryEventKindAndOddTextsSurviveTheRoundTrip) {
   EXPECT_EQ(back.Events[n - 1].Value, 7);
 }
 
+// A file of format version 1 drew through libstdc++'s distributions: read (and written back as version 1)
+// where the build has them, refused by name elsewhere.
+TEST(ReplayFile, VersionOneIsReadOnlyWhereItsDrawsCanBeMade) {
+  const std::string text = Replace(FormatReplay(RecordedGame()), "glintfall-replay 2\n", "glintfall-replay 1\n");
+  TReplay r;
+  std::string error;
+#if defined(__GLIBCXX__)
+  ASSERT_TRUE(ParseReplay(text, r, error)) << error;
+  EXPECT_EQ(r.Version, 1);
+  EXPECT_EQ(DrawRuleOf(r.Version), TDrawRule::Library1);
+  EXPECT_EQ(FormatReplay(r), text);
+#else
+  EXPECT_FALSE(ParseReplay(text, r, error));
+  EXPECT_NE(error.find("format version 1"), std::string::npos) << error;
+  EXPECT_NE(error.find("libstdc++"), std::string::npos) << error;
+#endif
+  EXPECT_EQ(DrawRuleOf(2), TDrawRule::Exact);
+}
+
 TEST(ReplayFile, DamagedAndForeignFilesAreRefused) {
   const std::string good = FormatReplay(RecordedGame());
   const size_t randomAt = good.find("\nrandom ") + 8;
@@ -127,7 +147,9 @@ TEST(ReplayFile, DamagedAndForeignFilesAreRefused) {
   const TCase cases[] = {
       {"empty", ""},
       {"foreign text", "[Skin]\nGameZoneBox=1,2,3,4\n"},
-      {"a later format", Replace(good, "glintfall-replay 1", "glintfall-replay 2")},
+      {"a later format", Replace(good, "glintfall-replay 2", "glintfall-replay 3")},
+      {"format 0", Replace(good, "glintfall-replay 2", "glintfall-replay 0")},
+      {"format spelled another way", Replace(good, "glintfall-replay 2", "glintfall-replay 02")},
       {"cut short", good.substr(0, good.size() / 2)},
       {"no end line", Replace(good, "\nend\n", "\n")},
       {"text after the end", good + "3\n"},

@@ -25,6 +25,8 @@ struct TGolden {
   int AbortAt;
   // The driver's chance of its best placement: lower plays shorter, messier games.
   double Skill = 0.9;
+  // Nonzero: the seeds are searched from this k on (see Record).
+  uint32_t SearchFrom = 0;
 };
 
 // What the game must have gone through for its file to be worth keeping.
@@ -35,7 +37,8 @@ bool Covers(const TGolden& g, const TGameResult& r) {
   return true;
 }
 
-bool Record(const TGolden& golden, const std::string& folder) {
+// Plays the golden game; false when it did not cover what it must (result says why it was kept or not).
+bool Play(const TGolden& golden, TReplay& replay, bool quiet) {
   TTestGame t("", golden.GameSeed);
   t.Start();
   ConfigureStyle(*t.Game, golden.Style);
@@ -71,15 +74,37 @@ bool Record(const TGolden& golden, const std::string& folder) {
     result.Finished = !driver.Games.empty();
   }
   if (driver.Games.size() != 1 || !Covers(golden, result)) {
-    std::fprintf(stderr, "%s: the game did not go as wanted\n", golden.Name);
+    if (!quiet) std::fprintf(stderr, "%s: the game did not go as wanted\n", golden.Name);
     return false;
   }
-  TReplay replay = driver.Games.front();
+  replay = driver.Games.front();
   bool dialog = false;
   for (const TReplayEvent& e : replay.Events) dialog = dialog || e.Kind == TReplayEventKind::Options;
   if (dialog != (golden.ConfigureAt > 0)) {
-    std::fprintf(stderr, "%s: the dialog did not open during the game\n", golden.Name);
+    if (!quiet) std::fprintf(stderr, "%s: the dialog did not open during the game\n", golden.Name);
     return false;
+  }
+  return true;
+}
+
+// The games that must reach something (a bonus game, a save spent) take the first of the seeds k * 7919
+// (driver seed k) from SearchFrom on that does; the same ones at every re-recording of the same rules.
+bool Record(TGolden golden, const std::string& folder) {
+  TReplay replay;
+  if (golden.SearchFrom == 0) {
+    if (!Play(golden, replay, false)) return false;
+  } else {
+    bool found = false;
+    for (uint32_t k = golden.SearchFrom; k < golden.SearchFrom + 400 && !found; ++k) {
+      golden.GameSeed = k * 7919;
+      golden.DriverSeed = k;
+      found = Play(golden, replay, true);
+    }
+    if (!found) {
+      std::fprintf(stderr, "%s: no game of 400 seeds from %u went as wanted\n", golden.Name, golden.SearchFrom);
+      return false;
+    }
+    std::printf("%s: seed %u * 7919, driver seed %u\n", golden.Name, golden.DriverSeed, golden.DriverSeed);
   }
   std::string error;
   const std::string path = folder + golden.Name + ".gfreplay";
@@ -106,8 +131,8 @@ int main(int argc, char** argv) {
       {"medium", {false, false, 2, 20, 2}, 202, 2, 0, 0, 0},
       {"hard", {false, false, 3, 0, 4}, 303, 3, 0, 0, 0},
       {"classic", {true, false, 0, 0, 2}, 4242, 7, 0, 0, 0},
-      {"specials_caterpillar_balls", {false, true, 2, 50, 9}, 29 * 7919, 29, 12, 0, 0, 0.6},
-      {"saves_spent", {false, true, 2, 30, 3}, 23 * 7919, 23, 12, 0, 0, 0.6},
+      {"specials_caterpillar_balls", {false, true, 2, 50, 9}, 0, 0, 12, 0, 0, 0.6, 29},
+      {"saves_spent", {false, true, 2, 30, 3}, 0, 0, 12, 0, 0, 0.6, 23},
       {"configured_mid_game", {false, true, 1, 0, 1}, 505, 5, 0, 1500, 0},
       {"aborted", {false, true, 2, 0, 0}, 606, 6, 0, 0, 300},
   };
