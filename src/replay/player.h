@@ -2,6 +2,7 @@
 // one; the boxes the game opens on the way are answered from the recording and never shown.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "replay/replay.h"
@@ -67,8 +68,12 @@ private:
 // Plays a replay headless, as fast as the machine allows, with the program's data in appFolder; result
 // gets the figures it ended with. False, with error, when it could not be played to its end, or took
 // longer than spare and the recorded game time together (then it is stopped there).
+// onStep, when given, sees the game after every event delivered, with that event's LagCount when it was a
+// tick (else 0): what a verifier charts the game's course from.
+using TReplayStepHook = std::function<void(const TGame& game, int lag)>;
 bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TReplayResult& result,
-                        std::string& error, std::chrono::milliseconds spare = std::chrono::seconds(30));
+                        std::string& error, std::chrono::milliseconds spare = std::chrono::seconds(30),
+                        const TReplayStepHook& onStep = {});
 
 // --verify-replay: prints the figures; 0 when they equal the recorded ones, 1 when they differ, 2 when the
 // file cannot be read (the message names it).

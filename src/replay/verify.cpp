@@ -35,7 +35,7 @@ std::chrono::milliseconds GameTime(const TReplay& replay) {
 } // namespace
 
 bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TReplayResult& result,
-                        std::string& error, std::chrono::milliseconds spare) {
+                        std::string& error, std::chrono::milliseconds spare, const TReplayStepHook& onStep) {
   TTimedDisplay display;
   TReplayDialogs dialogs;
   TSilentSound sound;
@@ -52,10 +52,12 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
   player.Begin(false);
   for (;;) {
     // An error ends its handler and the game goes on, as in the program.
+    const int lag = onStep ? player.NextLag() : 0;
     try {
       if (!player.Step()) break;
     } catch (const std::exception&) {
     }
+    if (onStep) onStep(game, lag);
     if (game.WantClose) break;
   }
   result = ResultOf(game);
