@@ -77,7 +77,7 @@ std::string Chart(const std::string& courseJson) {
   auto ys = [&](double s) { return T + (H - T - B) * (1 - s / maxScore); };
   auto yc = [&](double c) { return T + (H - T - B) * (1 - c / maxChain); };
   std::string score, chain;
-  char buf[80];
+  char buf[200];
   for (const auto& p : course) {
     std::snprintf(buf, sizeof buf, "%.1f,%.1f ", x(p[0].get<double>()), ys(p[1].get<double>()));
     score += buf;
@@ -85,7 +85,7 @@ std::string Chart(const std::string& courseJson) {
   for (const auto& p : course) {
     const double c = p[2].get<double>();
     if (c <= 0) continue;
-    std::snprintf(buf, sizeof buf, "<rect x=\"%.1f\" y=\"%.1f\" width=\"3\" height=\"%.1f\" fill=\"#b070ff\"/>",
+    std::snprintf(buf, sizeof buf, "<rect x=\"%.1f\" y=\"%.1f\" width=\"3\" height=\"%.1f\" fill=\"#b070ff\" fill-opacity=\"0.55\"/>",
                   x(p[0].get<double>()) - 1.5, yc(c), H - B - yc(c));
     chain += buf;
   }

@@ -24,6 +24,7 @@ TMP = tempfile.mkdtemp(prefix="glintfall-server-test-")
 EMPTY = os.path.join(TMP, "empty")
 os.mkdir(EMPTY)
 failures = []
+started = []  # every server process, ended on the way out whatever happened
 
 
 def check(cond, what):
@@ -45,6 +46,7 @@ class Server:
         logf = open(self.log, "a")
         self.proc = subprocess.Popen([SCORES] + self.args + list(extra), stdout=subprocess.PIPE, stderr=logf,
                                      text=True)
+        started.append(self.proc)
         line = self.proc.stdout.readline()
         m = re.search(r"listening on http://127\.0\.0\.1:(\d+)", line)
         if not m:
@@ -139,6 +141,41 @@ def ranked_game(srv, token, board, abort=60, seed_offset=0, wait=True, finish=Tr
     if finish:
         check(srv.stamp(token, t["ticket"], "finish") == 204, "finish stamped")
     return t, read(path)
+
+
+def chromium_dom(url, name):
+    """The page as headless Chromium has it after loading, with no script of ours to run."""
+    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--user-data-dir=" + os.path.join(TMP, "chromium-" + name)]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    out = subprocess.run(["chromium"] + flags + ["--dump-dom", url], capture_output=True, text=True, timeout=120)
+    return out.stdout
+
+
+def browse(srv, run, replay):
+    """Headless Chromium opens the board and follows its links: a player's runs, a run's page with its
+    chart, and the replay's download."""
+    base = "http://127.0.0.1:%d" % srv.port
+    board = chromium_dom(base + "/boards/hard", "board")
+    links = re.findall(r'href="(/[^"]*)"', board)
+    check("/runs/%d" % run in links and "/players/Ace" in links and "/boards/daily" in links,
+          "the board links its runs, players and the other boards: %s" % links)
+    seen = set()
+    for link in links:
+        if link in seen:
+            continue
+        seen.add(link)
+        dom = chromium_dom(base + link, "link%d" % len(seen))
+        check("<title>" in dom and "Glintfall scores" in dom, "Chromium opens %s" % link)
+        if link == "/runs/%d" % run:
+            check("<svg" in dom and "<polyline" in dom, "the run's page holds its chart")
+            download = re.findall(r'href="(/api/v1/runs/\d+/replay)"', dom)
+            check(download == ["/api/v1/runs/%d/replay" % run], "the run's page links its replay: %s" % download)
+            for d in download:
+                check(srv.request("GET", d)[2] == replay, "the linked replay is the file sent")
+        if link == "/players/Ace":
+            check("/runs/%d" % run in dom, "the player's page lists the run")
 
 
 def main():
@@ -316,6 +353,7 @@ def main():
         s, _, data, r = srv.request("GET", path)
         check(s == 200 and needle in data and r.getheader("Content-Type").startswith("text/html"), "page %s" % path)
     check(srv.request("GET", "/players/Nobody")[0] == 404, "an unknown player's page: 404")
+    browse(srv, run, replay)
 
     srv.stop()
     log = open(srv.log).read()
@@ -408,6 +446,10 @@ def main():
 try:
     main()
 finally:
+    for proc in started:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
     shutil.rmtree(TMP, ignore_errors=True)
 if failures:
     print("%d check(s) failed" % len(failures))
