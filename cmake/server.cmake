@@ -12,7 +12,10 @@ if(SQLite3_FOUND AND OpenSSL_FOUND AND nlohmann_json_FOUND AND HTTPLIB_FOUND)
   add_executable(glintfall-scores ${SERVER_SOURCES})
   target_include_directories(glintfall-scores PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(glintfall-scores PRIVATE ${GLINTFALL_WARNINGS})
-  target_compile_definitions(glintfall-scores PRIVATE GLINTFALL_LIBEXECDIR="${CMAKE_INSTALL_FULL_LIBEXECDIR}")
+  # The installed verifier is found from the server's own place, so a moved prefix still works.
+  file(RELATIVE_PATH verifier_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/glintfall)
+  target_compile_definitions(glintfall-scores PRIVATE GLINTFALL_LIBEXECDIR="${CMAKE_INSTALL_FULL_LIBEXECDIR}"
+                             GLINTFALL_VERIFIER_FROM_BIN="${verifier_from_bin}")
   if(GLINTFALL_SANITIZE)
     target_compile_definitions(glintfall-scores PRIVATE GLINTFALL_SANITIZED)
   endif()

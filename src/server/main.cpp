@@ -46,6 +46,10 @@ std::string SelfFolder() {
 std::string FindVerifier() {
   const std::string beside = SelfFolder() + "/glintfall-verify";
   if (access(beside.c_str(), X_OK) == 0) return beside;
+#ifdef GLINTFALL_VERIFIER_FROM_BIN
+  const std::string relative = SelfFolder() + "/" GLINTFALL_VERIFIER_FROM_BIN "/glintfall-verify";
+  if (access(relative.c_str(), X_OK) == 0) return relative;
+#endif
 #ifdef GLINTFALL_LIBEXECDIR
   const std::string installed = std::string(GLINTFALL_LIBEXECDIR) + "/glintfall/glintfall-verify";
   if (access(installed.c_str(), X_OK) == 0) return installed;

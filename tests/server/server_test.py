@@ -420,6 +420,27 @@ def main():
     check(tight.stamp(tt, k2["ticket"], "start") == 410, "a ticket not started within its time expires: 410")
     tight.stop()
 
+    # ---- TLS with a certificate made here --------------------------------------------------------------------
+    cert, key = os.path.join(TMP, "cert.pem"), os.path.join(TMP, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-days", "1",
+                    "-keyout", key, "-out", cert], capture_output=True, check=True)
+    logf = open(os.path.join(TMP, "tls.log"), "w")
+    tls = subprocess.Popen([SCORES, "--db", "sqlite:" + os.path.join(TMP, "tls.db"), "--listen", "127.0.0.1:0",
+                            "--tls-cert", cert, "--tls-key", key], stdout=subprocess.PIPE, stderr=logf, text=True)
+    started.append(tls)
+    m = re.search(r"listening on https://127\.0\.0\.1:(\d+)", tls.stdout.readline())
+    if check(m, "the server answers HTTPS with --tls-cert/--tls-key"):
+        import ssl
+        ctx = ssl.create_default_context(cafile=cert)
+        ctx.check_hostname = False
+        c = http.client.HTTPSConnection("127.0.0.1", int(m.group(1)), context=ctx, timeout=30)
+        c.request("GET", "/api/v1/boards/easy")
+        r = c.getresponse()
+        check(r.status == 200 and json.loads(r.read())["board"] == "easy", "a board read over TLS")
+        c.close()
+    tls.send_signal(signal.SIGTERM)
+    check(tls.wait(timeout=30) == 0, "the TLS server ends with 0")
+
     # ---- kill -9: every acknowledged run survives and is verified after the restart ------------------------
     kk = Server("kill", "--open", "--workers", "0", "--runs-per-minute", "100000", "--address-runs-per-minute", "100000")
     tk = kk.player("Kill")
