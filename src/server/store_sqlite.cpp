@@ -371,8 +371,17 @@ private:
 
 std::unique_ptr<IStore> OpenSqliteStore(const std::string& path) { return std::make_unique<TSqliteStore>(path); }
 
+#ifdef GLINTFALL_POSTGRESQL
+std::unique_ptr<IStore> OpenPgStore(const std::string& url);
+#endif
+
 std::unique_ptr<IStore> OpenStore(const std::string& url) {
-  if (url.starts_with("postgresql://") || url.starts_with("postgres://"))
-    throw std::runtime_error("this server was built without PostgreSQL; use --db sqlite:PATH");
+  if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
+#ifdef GLINTFALL_POSTGRESQL
+    return OpenPgStore(url);
+#else
+    throw std::runtime_error("this server was built without PostgreSQL (libpq-dev); use --db sqlite:PATH");
+#endif
+  }
   return OpenSqliteStore(url.starts_with("sqlite:") ? url.substr(7) : url);
 }
