@@ -138,6 +138,9 @@ void TScoreServer::Routes() {
   s.set_write_timeout(5, 0);
   s.set_keep_alive_timeout(5);
   s.set_keep_alive_max_count(1000);
+  // An answer goes out in two writes (head, body): without this the second waits for the client's
+  // delayed acknowledgement, 40 ms a request.
+  s.set_tcp_nodelay(true);
   s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
     // A compressed body could unpack far past the size bound, which counts the bytes sent.
     if (req.has_header("Content-Encoding")) {
@@ -311,7 +314,8 @@ void TScoreServer::Routes() {
     if (req.has_param("day") && IsDay(req.get_param_value("day"))) day = req.get_param_value("day");
     html(res, BoardPage(*Store, board, day));
   });
-  s.Get(R"(/players/([^/]{1,64}))", [this, html](const httplib::Request& req, httplib::Response& res) {
+  // The path arrives decoded: a name holding '/' (written %2F in its link) is one segment still.
+  s.Get(R"(/players/(.{1,64}))", [this, html](const httplib::Request& req, httplib::Response& res) {
     const auto p = Store->PlayerByName(req.matches[1]);
     if (!p) return Error(res, 404, "no such player");
     html(res, PlayerPage(*Store, *p));

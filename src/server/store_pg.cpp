@@ -158,8 +158,10 @@ public:
   std::optional<std::pair<int64_t, bool>> AddRun(int64_t player, const std::string& ticket, const std::string& hash,
                                                  const std::string& replay, int64_t nowMs) override {
     std::lock_guard lock(Mutex);
-    TResult r(Query("INSERT INTO runs (player, ticket, hash, replay, submitted_ms, state) VALUES ($1, $2, $3, $4, $5,"
-                    " 'queued') ON CONFLICT DO NOTHING RETURNING id",
+    // One statement, so the row and its file go in together or not at all.
+    TResult r(Query("WITH r AS (INSERT INTO runs (player, ticket, hash, submitted_ms, state) VALUES ($1, $2, $3, $5,"
+                    " 'queued') ON CONFLICT DO NOTHING RETURNING id) INSERT INTO replays (run, body) SELECT id, $4 FROM r"
+                    " RETURNING run",
                     {player, ticket.empty() ? TParam::NullValue() : TParam(ticket), hash, TParam::Bytes(replay), nowMs}));
     if (r.Rows()) return std::pair{r.Int(0, 0), true};
     // Either the same file came before (the same run) or its ticket serves another file.
@@ -182,7 +184,7 @@ public:
                     {worker, nowMs + leaseMs, nowMs}));
     if (!r.Rows()) return std::nullopt;
     TRunJob job{r.Int(0, 0), r.Int(0, 1), r.Null(0, 2) ? std::string() : r.Text(0, 2), ""};
-    TResult b(Query("SELECT replay FROM runs WHERE id = $1", {job.Id}, 1));
+    TResult b(Query("SELECT body FROM replays WHERE run = $1", {job.Id}, 1));
     if (b.Rows()) job.Replay = b.Text(0, 0);
     return job;
   }
@@ -229,7 +231,7 @@ public:
 
   std::optional<std::string> Replay(int64_t id) override {
     std::lock_guard lock(Mutex);
-    TResult r(Query("SELECT replay FROM runs WHERE id = $1", {id}, 1));
+    TResult r(Query("SELECT body FROM replays WHERE run = $1", {id}, 1));
     if (!r.Rows()) return std::nullopt;
     return r.Text(0, 0);
   }

@@ -179,15 +179,29 @@ public:
       s.Bind(hash);
       if (s.Step()) return std::pair{s.Int(0), false};
     }
-    TStatement s(Db, "INSERT INTO runs (player, ticket, hash, replay, submitted_ms, state) VALUES (?, ?, ?, ?, ?, 'queued')");
-    s.Bind(player);
-    if (ticket.empty())
-      s.BindNull();
-    else
-      s.Bind(ticket);
-    s.Bind(hash).BindBlob(replay).Bind(nowMs).Step();
-    if (s.Constraint) return std::nullopt;
-    return std::pair{sqlite3_last_insert_rowid(Db), true};
+    // The row and its file go in together, or neither does.
+    Exec("BEGIN IMMEDIATE");
+    try {
+      TStatement s(Db, "INSERT INTO runs (player, ticket, hash, submitted_ms, state) VALUES (?, ?, ?, ?, 'queued')");
+      s.Bind(player);
+      if (ticket.empty())
+        s.BindNull();
+      else
+        s.Bind(ticket);
+      s.Bind(hash).Bind(nowMs).Step();
+      if (s.Constraint) {
+        Exec("ROLLBACK");
+        return std::nullopt;
+      }
+      const int64_t id = sqlite3_last_insert_rowid(Db);
+      TStatement f(Db, "INSERT INTO replays (run, body) VALUES (?, ?)");
+      f.Bind(id).BindBlob(replay).Step();
+      Exec("COMMIT");
+      return std::pair{id, true};
+    } catch (...) {
+      sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
   }
 
   int64_t QueuedCount() override {
@@ -201,12 +215,15 @@ public:
     TStatement s(Db,
                  "UPDATE runs SET state = 'verifying', worker = ?, lease_ms = ? WHERE id = (SELECT id FROM runs"
                  " WHERE state = 'queued' OR (state = 'verifying' AND lease_ms < ?) ORDER BY id LIMIT 1)"
-                 " RETURNING id, player, ticket, replay");
+                 " RETURNING id, player, ticket");
     s.Bind(worker).Bind(nowMs + leaseMs).Bind(nowMs);
     if (!s.Step()) return std::nullopt;
-    TRunJob job{s.Int(0), s.Int(1), s.Null(2) ? std::string() : s.Text(2), s.Text(3)};
+    TRunJob job{s.Int(0), s.Int(1), s.Null(2) ? std::string() : s.Text(2), ""};
     while (s.Step()) {
     }
+    TStatement f(Db, "SELECT body FROM replays WHERE run = ?");
+    f.Bind(job.Id);
+    if (f.Step()) job.Replay = f.Text(0);
     return job;
   }
 
@@ -257,7 +274,7 @@ public:
 
   std::optional<std::string> Replay(int64_t id) override {
     std::lock_guard lock(Mutex);
-    TStatement s(Db, "SELECT replay FROM runs WHERE id = ?");
+    TStatement s(Db, "SELECT body FROM replays WHERE run = ?");
     s.Bind(id);
     if (!s.Step()) return std::nullopt;
     return s.Text(0);

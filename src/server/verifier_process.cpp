@@ -46,7 +46,6 @@ TVerifierOutcome RunVerifier(const std::string& program, const std::vector<std::
     if (limits.MemoryMb > 0) Limit(RLIMIT_AS, static_cast<rlim_t>(limits.MemoryMb) << 20);
     Limit(RLIMIT_CORE, 0);
     Limit(RLIMIT_FSIZE, 0);
-    Limit(RLIMIT_NPROC, 512);
     dup2(pipeFds[1], 1);
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
@@ -57,13 +56,15 @@ TVerifierOutcome RunVerifier(const std::string& program, const std::vector<std::
     _exit(127);
   }
   close(pipeFds[1]);
+  // Its own process group (set in the child, and here against the race), so a kill takes whatever it started.
+  setpgid(pid, pid);
   const int64_t deadline = SteadyMs() + limits.WallMs;
   char buf[65536];
   for (;;) {
     const int64_t left = deadline - SteadyMs();
     if (left <= 0) {
       out.TimedOut = true;
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);
       break;
     }
     pollfd p{pipeFds[0], POLLIN, 0};
@@ -84,7 +85,7 @@ TVerifierOutcome RunVerifier(const std::string& program, const std::vector<std::
     if (w < 0 && errno != EINTR) return out;
     if (SteadyMs() > deadline) {
       out.TimedOut = true;
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
     }

@@ -353,6 +353,9 @@ def main():
         s, _, data, r = srv.request("GET", path)
         check(s == 200 and needle in data and r.getheader("Content-Type").startswith("text/html"), "page %s" % path)
     check(srv.request("GET", "/players/Nobody")[0] == 404, "an unknown player's page: 404")
+    odd = srv.player("<b>&/x")
+    s, _, data, _ = srv.request("GET", "/players/%3Cb%3E%26%2Fx")
+    check(s == 200 and b"&lt;b&gt;&amp;/x" in data and b"<b>" not in data, "a name with markup is shown as text: %s" % s)
     browse(srv, run, replay)
 
     srv.stop()
@@ -440,6 +443,22 @@ def main():
         c.close()
     tls.send_signal(signal.SIGTERM)
     check(tls.wait(timeout=30) == 0, "the TLS server ends with 0")
+
+    # ---- a verifier that spins or hangs is stopped at its bounds, and the run refused ------------------------
+    for kind, script, opts, reason in [("spin", "while :; do :; done", ["--verify-cpu", "1"], "stopped by signal"),
+                                       ("hang", "sleep 30 & sleep 30", ["--verify-wall", "1"], "longer than 1 s")]:
+        fake = os.path.join(TMP, "fake-" + kind)
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\n" + script + "\n")
+        os.chmod(fake, 0o755)
+        fs = Server("fake-" + kind, "--open", "--verifier", fake, *opts)
+        ft = fs.player("F")
+        t0 = time.time()
+        s, doc, _, _ = fs.submit(ft, read(os.path.join(SOURCE, "tests/replays/aborted.gfreplay")))
+        got = fs.wait_run(doc["run"], timeout=30)
+        check(got["state"] == "refused" and reason in got["reason"] and time.time() - t0 < 10,
+              "a verifier that does not end (%s) is stopped: %s" % (kind, got))
+        fs.stop()
 
     # ---- kill -9: every acknowledged run survives and is verified after the restart ------------------------
     kk = Server("kill", "--open", "--workers", "0", "--runs-per-minute", "100000", "--address-runs-per-minute", "100000")
