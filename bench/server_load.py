@@ -259,6 +259,19 @@ def bench_kill(n):
           % (n, n // 2, first, n - first, lost, twice, len(set(acked.values())), elapsed), flush=True)
 
 
+def cpu_list(text):
+    out = set()
+    for part in text.split(","):
+        a, _, b = part.partition("-")
+        out.update(range(int(a), int(b or a) + 1))
+    return out
+
+
+# The client keeps off the server's CPUs when the machine has others.
+others = set(os.sched_getaffinity(0)) - cpu_list(args.cpus)
+if others:
+    os.sched_setaffinity(0, others)
+
 try:
     print("server pinned to CPUs %s; database %s" % (args.cpus, args.db or "SQLite"), flush=True)
     if "verify" in args.only:

@@ -27,6 +27,7 @@ int Usage(FILE* to, int code) {
       "  --verifier PATH         glintfall-verify (default: beside this program, then the installed one)\n"
       "  --open                  also rank runs without a ticket, on their own seed and options\n"
       "  --workers N             verifications at once (default 2; 0 takes runs for other servers to verify)\n"
+      "  --threads N             connections served at once (default 64)\n"
       "  --ticket-expiry S       a ticket not started this long after its issue expires (default 60)\n"
       "  --max-replay-bytes N    the largest replay taken (default 8388608)\n"
       "  --max-queue N           runs waiting at most before 503 (default 1000)\n"
@@ -173,6 +174,9 @@ int main(int argc, char** argv) {
     } else if (a == "--players-per-minute") {
       if (!number(1, 1000000, n)) return 2;
       c.PlayersPerMinuteAddress = static_cast<double>(n);
+    } else if (a == "--threads") {
+      if (!number(2, 4096, n)) return 2;
+      c.Threads = static_cast<size_t>(n);
     } else if (a == "--ticket-expiry") {
       if (!number(1, 86400, n)) return 2;
       c.TicketExpiryMs = n * 1000;

@@ -141,6 +141,10 @@ void TScoreServer::Routes() {
   // An answer goes out in two writes (head, body): without this the second waits for the client's
   // delayed acknowledgement, 40 ms a request.
   s.set_tcp_nodelay(true);
+  // Each open connection holds a thread while it lives (kept alive up to 5 s idle): enough threads that
+  // a crowd of uploaders keeping theirs open does not leave others waiting to be accepted.
+  const size_t threads = Config.Threads;
+  s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
     // A compressed body could unpack far past the size bound, which counts the bytes sent.
     if (req.has_header("Content-Encoding")) {
@@ -295,6 +299,16 @@ void TScoreServer::Routes() {
       day = req.get_param_value("day");
       if (!IsDay(day)) return Error(res, 400, "\"day\" is a date YYYY-MM-DD");
     }
+    const std::string key = board + " " + day + " " + std::to_string(limit);
+    const int64_t now = SteadyMs();
+    {
+      std::lock_guard lock(CacheMutex);
+      auto it = BoardCache.find(key);
+      if (it != BoardCache.end() && now - it->second.AtMs < BoardCacheMs) {
+        res.set_content(it->second.Body, "application/json");
+        return;
+      }
+    }
     json entries = json::array();
     for (const TBoardEntry& e : Store->Board(board, day, limit))
       entries.push_back({{"rank", e.Rank}, {"player", e.Player}, {"score", e.Score}, {"rows", e.Rows},
@@ -302,6 +316,9 @@ void TScoreServer::Routes() {
     json out = {{"board", board}, {"entries", entries}};
     if (!day.empty()) out["day"] = day;
     Json(res, 200, out);
+    std::lock_guard lock(CacheMutex);
+    if (BoardCache.size() > 1000) BoardCache.clear();
+    BoardCache[key] = {res.body, now};
   });
 
   // The pages a person reads.
@@ -344,9 +361,14 @@ void TScoreServer::Work(int index) {
     }
     try {
       const TVerdict v = Judge(*job);
-      if (Store->FinishRun(job->Id, worker, v))
+      if (Store->FinishRun(job->Id, worker, v)) {
+        {
+          std::lock_guard lock(CacheMutex);
+          BoardCache.clear();
+        }
         std::fprintf(stderr, "glintfall-scores: run %lld %s%s%s\n", static_cast<long long>(job->Id),
                      v.Verified ? "verified" : "refused", v.Reason.empty() ? "" : ": ", v.Reason.c_str());
+      }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "glintfall-scores: run %lld: %s\n", static_cast<long long>(job->Id), e.what());
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,7 @@ struct TServerConfig {
   std::string TlsCert, TlsKey;
   bool Open = false;        // rank runs without a ticket too, on their own seed and options
   int Workers = 2;
+  size_t Threads = 64;      // connections served at once
   size_t MaxReplayBytes = 8u << 20;
   int64_t MaxQueue = 1000;
   double RunsPerMinute = 30, RunsPerMinuteAddress = 240, PlayersPerMinuteAddress = 10;
@@ -58,6 +60,14 @@ private:
   std::mutex WakeMutex;
   std::condition_variable Wake;
   std::vector<std::thread> Workers;
+  // Board answers for a second (or until this server judges a run): reads far outnumber changes.
+  struct TCached {
+    std::string Body;
+    int64_t AtMs;
+  };
+  std::mutex CacheMutex;
+  std::map<std::string, TCached> BoardCache;
+  static constexpr int64_t BoardCacheMs = 1000;
 };
 
 // The HTML pages (pages.cpp).
