@@ -286,7 +286,7 @@ def main():
     cases.append((t5, r5, "did not start from its ticket's seed"))
     t6, r6 = ranked_game(srv, ace, "easy", record_board="hard")
     cases.append((t6, r6, "rule options are not the easy board's"))
-    t7, r7 = ranked_game(srv, ace, "hard", wait=False)
+    t7, r7 = ranked_game(srv, ace, "hard", abort=200, wait=False)
     cases.append((t7, r7, "longer than its ticket's time"))
     t8, r8 = ranked_game(srv, ace, "hard", finish=False)
     cases.append((t8, r8, "never finished"))
