@@ -32,6 +32,7 @@ TGameState TGameView::State() const { return G.GameState; }
 bool TGameView::Paused() const { return G.Paused; }
 bool TGameView::WantsClose() const { return G.WantClose; }
 int32_t TGameView::Score() const { return G.Score; }
+int32_t TGameView::ChainLevel() const { return G.ChainLevel; }
 int32_t TGameView::ShownScore() const { return G.ShownScore; }
 int32_t TGameView::Rows() const { return G.TotalLines; }
 int32_t TGameView::ColorProgress() const { return G.ColorProgress; }

@@ -45,6 +45,8 @@ public:
   bool WantsClose() const;
   int32_t Score() const;
   int32_t ShownScore() const;
+  // The link of the chain reaction under way (0 between chains).
+  int32_t ChainLevel() const;
   int32_t Rows() const;
   // Colour progress: the colours of this round done, the steps of difficulty passed.
   int32_t ColorProgress() const;

@@ -48,7 +48,7 @@ std::chrono::milliseconds CheckTimeLimit(const TReplay& replay, std::chrono::mil
 }
 
 bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TReplayResult& result,
-                        std::string& error, std::chrono::milliseconds spare) {
+                        std::string& error, std::chrono::milliseconds spare, const TReplayStepHook& onStep) {
   TTimedDisplay display;
   TReplayDialogs dialogs;
   TSilentSound sound;
@@ -64,10 +64,12 @@ bool PlayReplayHeadless(const TReplay& replay, const std::string& appFolder, TRe
   const TGameView& game = session.View();
   for (;;) {
     // An error ends its handler and the game goes on, as in the program.
+    const int lag = onStep ? session.ReplayNextLag() : 0;
     try {
       if (!session.ReplayStep()) break;
     } catch (const std::exception&) {
     }
+    if (onStep) onStep(game, lag);
     if (game.WantsClose()) break;
   }
   result = ResultOf(game);
