@@ -2,7 +2,7 @@
 # Installs the Debian packages the game and its tests need; does nothing for those already present.
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libimgui-dev
-      libsimpleini-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev clang
+      libsimpleini-dev libcurl4-openssl-dev nlohmann-json3-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev clang
       librsvg2-bin xvfb xauth xdotool imagemagick x11-utils openbox sox desktop-file-utils appstream)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   }
   const bool watch = line.Replay.Mode == TReplayRequest::TMode::Watch;
   if (line.Replay.Mode == TReplayRequest::TMode::Verify) return VerifyReplayFile(line.Replay.File, ProgramFolder());
+  if (line.Online.Mode != TOnlineRequest::TMode::None)
+    return RunOnlineCommand(line.Online, OnlineUserFolder(ProgramFolder()));
   if (line.BotGames.Games > 0) return RunBotGames(line.BotGames, ProgramFolder());
   TReplay replay;
   if (watch) {
