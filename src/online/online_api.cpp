@@ -38,7 +38,7 @@ TApiResult Malformed(const char* what) {
 
 }  // namespace
 
-std::string BoardOfDifficulty(int difficulty) {
+std::string OnlineBoardOfDifficulty(int difficulty) {
   switch (difficulty) {
     case 1: return "easy";
     case 2: return "medium";

@@ -37,7 +37,7 @@ struct TRunState {
 };
 
 // The boards of the server, as its API names them, for the game's difficulty 1..3 (0: classic).
-std::string BoardOfDifficulty(int difficulty);
+std::string OnlineBoardOfDifficulty(int difficulty);
 // "Easy", "Medium", "Hard", "Classic", "Daily" for the messages.
 std::string BoardTitle(const std::string& board);
 
