@@ -125,6 +125,12 @@ bool ReadTokenFile(const std::string& path, TOnlineToken& token, std::string& er
     error = "the token file \"" + path + "\" lacks its server, name or token line";
     return false;
   }
+  // It goes into a header line: nothing but visible characters, so it can never add a header of its own.
+  if (std::any_of(read.Token.begin(), read.Token.end(),
+                  [](char c) { return static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 127; })) {
+    error = "the token in the token file \"" + path + "\" has characters no token has";
+    return false;
+  }
   token = read;
   return true;
 }

@@ -98,6 +98,8 @@ TEST_F(OnlineFiles, ADamagedTokenFileIsNamedButItsTextNeverShown) {
   EXPECT_NE(error.find(path), std::string::npos);
   EXPECT_EQ(error.find("topsecret"), std::string::npos);
   EXPECT_FALSE(ReadTokenFile(Folder + "missing", read, error));
+  ASSERT_TRUE(WriteFileAtomic(path, "server http://127.0.0.1:1\nname Ada\ntoken abc\r\n", error));
+  EXPECT_FALSE(ReadTokenFile(path, read, error)) << "a carriage return would end the header line";
 }
 
 TEST_F(OnlineFiles, SettingsAreReadAndTheTokenNeverGoesIntoTheConfiguration) {
