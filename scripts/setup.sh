@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libimgui-dev
       libsimpleini-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev clang libc++-dev libc++abi-dev
       librsvg2-bin xvfb xauth xdotool imagemagick x11-utils openbox sox desktop-file-utils appstream
-      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpq-dev postgresql python3 chromium)
+      libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libpq-dev postgresql python3 chromium
+      libcurl4-openssl-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -83,6 +83,30 @@ void ChooseMaxPieces(TCommandLine& line, const std::string& text) {
   line.BotGames.Tuned = true;
 }
 
+void AskOnline(TCommandLine& line, TOnlineRequest::TMode mode, const std::string& argument, const char* what) {
+  if (line.Online.Mode != TOnlineRequest::TMode::None && line.Online.Mode != mode)
+    return Fail(line, "options '--register', '--submit-replay' and '--online-status' go one at a time");
+  if (mode != TOnlineRequest::TMode::Status && argument.empty())
+    return Fail(line, std::string("option '--") + what + "' requires an argument");
+  line.Online = {mode, argument};
+}
+void AskRegister(TCommandLine& line, const std::string& name) {
+  AskOnline(line, TOnlineRequest::TMode::Register, name, "register");
+}
+void AskSubmit(TCommandLine& line, const std::string& file) {
+  AskOnline(line, TOnlineRequest::TMode::Submit, file, "submit-replay");
+}
+void AskStatus(TCommandLine& line, const std::string&) { AskOnline(line, TOnlineRequest::TMode::Status, "", ""); }
+
+void ChooseSeed(TCommandLine& line, const std::string& text) {
+  // Any 32-bit value, since that is what the generator takes.
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoull(text) > 0xffffffffull)
+    return Fail(line, "option '--seed' wants a number from 0 to 4294967295, not '" + text + "'");
+  line.Start.Seed = static_cast<uint32_t>(std::stoull(text));
+  line.BotGames.FirstSeed = *line.Start.Seed;
+}
+
 // What only makes sense together, once every word was read.
 void CheckCombinations(TCommandLine& line) {
   if (line.Action != TCommandLine::TAction::Play) return;
@@ -98,9 +122,14 @@ void CheckCombinations(TCommandLine& line) {
                           "', which opens no window");
   if (bot.Games == 0 && bot.Tuned)
     return Fail(line, "options '--difficulty', '--special-blocks' and '--max-pieces' go with '--bot-games'");
+  const bool elsewhere = !line.Modes.empty();
+  if (line.Online.Mode != TOnlineRequest::TMode::None && (elsewhere || line.Start.Seed))
+    return Fail(line, "options '--register', '--submit-replay' and '--online-status' go alone");
+  if (line.Start.Seed && (line.Replay.Mode != TReplayRequest::TMode::None || line.Start.Demo))
+    return Fail(line, "option '--seed' goes with a game or '--bot-games', not a replay or '--demo'");
 }
 
-constexpr std::array<TOptionRow, 11> GameRows = {{
+constexpr std::array<TOptionRow, 15> GameRows = {{
     {"help", 'h', nullptr, "show this help and leave", AskHelp},
     {"version", 'V', nullptr, "show the version and leave", AskVersion},
     {"fullscreen", 0, nullptr, "play in full screen this time", ChooseFullScreen},
@@ -112,6 +141,10 @@ constexpr std::array<TOptionRow, 11> GameRows = {{
     {"difficulty", 0, "LEVEL", "its games' level: easy, medium, hard or classic", ChooseBotDifficulty},
     {"special-blocks", 0, nullptr, "its games deal special blocks", ChooseSpecialBlocks},
     {"max-pieces", 0, "N", "its games end after N pieces (1000 unless set)", ChooseMaxPieces},
+    {"seed", 0, "N", "start from seed N: the same pieces (never ranked)", ChooseSeed},
+    {"register", 0, "NAME", "register NAME with the score server", AskRegister},
+    {"submit-replay", 0, "FILE", "send a ranked game's replay to the server", AskSubmit},
+    {"online-status", 0, nullptr, "show the score server, name and outbox", AskStatus},
 }};
 
 const TOptionRow* FindLong(std::span<const TOptionRow> table, const std::string& name) {
@@ -209,6 +242,9 @@ std::string HelpText(std::span<const TOptionRow> table) {
       "thinking time per piece) and last the medians of all games: \"median score S\n"
       "pieces P rows R think-ms T\". A game still going after --max-pieces pieces\n"
       "is aborted and marked \"(capped)\"; its score is what it had then.\n"
+      "Online play is off until [Online] Server= names a score server (https://, or\n"
+      "http:// on 127.0.0.1 or [::1] only). --submit-replay exits with 0 when the run\n"
+      "is ranked, 1 when the server refused it, 2 when it was not read or not sent.\n"
       "\n"
       "Keys (the defaults):\n"
       "  Left, Right (H, L, keypad 4, 6)  slide the piece\n"
@@ -241,6 +277,8 @@ std::string HelpText(std::span<const TOptionRow> table) {
       "  scores.dat     the high-score table, in the same folder as the configuration\n"
       "  replays/       every game's replay (the last 20 and the best of each\n"
       "                 difficulty), in the same folder as the configuration\n"
+      "  online-token   the score server's token for the name (for you alone)\n"
+      "  outbox/        ranked games not yet taken by the score server\n"
       "  Skins/, Sounds/, Music/\n"
       "                 skins, sound sets and music loops, beside the program\n";
   return text;

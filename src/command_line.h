@@ -1,15 +1,19 @@
 // The program's command line: a table of options read in the usual GNU manner, the choices they make
 // for this run, and the texts of --help and --version. The game itself never sees argv.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "online/online_commands.h"
+
 // What the options choose for this run only; the configuration file never hears of it.
 struct TStartOptions {
   std::optional<bool> FullScreen;  // unset: as the configuration file says
   bool Demo = false;               // the computer plays a game in the window first
+  std::optional<uint32_t> Seed;    // --seed: the generator starts from it (never a ranked game)
 };
 
 // A recorded game named on the command line: watched in the window, or verified without one.
@@ -26,6 +30,7 @@ struct TBotGamesRequest {
   bool SpecialBlocks = false;
   int MaxPieces = 1000;  // a game still going after this many pieces is aborted
   bool Tuned = false;    // --difficulty, --special-blocks or --max-pieces was given
+  uint32_t FirstSeed = 1;  // game i (from 0) starts its generator from FirstSeed + i
 };
 
 struct TCommandLine {
@@ -39,6 +44,7 @@ struct TCommandLine {
   // go together, and the second kind goes with none that opens no window.
   std::vector<std::string> Modes;
   std::vector<std::string> WindowChoices;
+  TOnlineRequest Online;  // --register, --submit-replay, --online-status
   // Fail: one line naming the offending word, without the program's name.
   std::string Error;
 };

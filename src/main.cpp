@@ -23,9 +23,11 @@ int main(int argc, char** argv) {
   }
   const bool watch = line.Replay.Mode == TReplayRequest::TMode::Watch;
   if (line.Replay.Mode == TReplayRequest::TMode::Verify) return VerifyReplayFile(line.Replay.File, ProgramFolder());
+  if (line.Online.Mode != TOnlineRequest::TMode::None)
+    return RunOnlineCommand(line.Online, OnlineUserFolder(ProgramFolder()));
   if (line.BotGames.Games > 0) {
     const TBotGamesRequest& bot = line.BotGames;
-    return RunBotGames({bot.Games, bot.Difficulty, bot.SpecialBlocks, bot.MaxPieces}, ProgramFolder());
+    return RunBotGames({bot.Games, bot.Difficulty, bot.SpecialBlocks, bot.MaxPieces, bot.FirstSeed}, ProgramFolder());
   }
   TReplay replay;
   if (watch) {

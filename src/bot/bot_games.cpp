@@ -110,7 +110,7 @@ int RunBotGames(const TBotGamesOptions& request, const std::string& appFolder, s
   std::vector<int> scores, pieces, rows;
   std::vector<double> think;
   for (int i = 0; i < request.Games; ++i) {
-    const TBotGameResult g = PlayBotGame(request, static_cast<uint32_t>(i + 1), appFolder);
+    const TBotGameResult g = PlayBotGame(request, request.FirstSeed + static_cast<uint32_t>(i), appFolder);
     const TReplayResult& r = g.Result;
     std::fprintf(out, "game %d score %d pieces %d rows %d colors %d%% think-ms %.3f%s\n", i + 1, r.Score, g.Pieces,
                  r.Rows, r.Colors, Median(g.ThinkMs), g.Capped ? " (capped)" : "");

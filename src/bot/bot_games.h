@@ -63,6 +63,7 @@ struct TBotGamesOptions {
   int Difficulty = 2;  // 1..3, or 0 for the classic style
   bool SpecialBlocks = false;
   int MaxPieces = 1000;  // a game still going after this many pieces is aborted
+  uint32_t FirstSeed = 1;  // game i (from 0) starts its generator from FirstSeed + i
 };
 
 struct TBotGameResult {

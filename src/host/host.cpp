@@ -58,6 +58,7 @@ THost::THost(const std::string& appFolder, TPresentation presentation, const TSt
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, &OldTerm);
   sigaction(SIGINT, &action, &OldInt);
+  Clock.Fixed = options.Seed;
   const std::string folder = appFolder.empty() ? ProgramFolder() : appFolder;
   // Only an unwritable program folder asks for the user's data folder (SDL makes it on request).
   const bool writable = lookOnly ? ::access(folder.c_str(), W_OK) == 0 : FolderWritable(folder);

@@ -186,7 +186,7 @@ bool PathTaken(const std::string& path) {
   return ::stat(ResolvePath(path).c_str(), &st) == 0;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error) {
+bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error, unsigned mode) {
   std::string target = ResolvePath(path);
   // A fresh name made exclusively: a file or link planted at a fixed temporary name is never written
   // through, and two copies of the program writing at once never share one.
@@ -197,7 +197,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     return false;
   }
   // mkostemp makes the file for its owner alone; the files were always readable by others.
-  ::fchmod(fd, 0644);
+  ::fchmod(fd, static_cast<mode_t>(mode));
   const char* p = data.data();
   size_t left = data.size();
   while (left > 0) {

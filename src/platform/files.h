@@ -34,7 +34,8 @@ bool PathTaken(const std::string& path);
 // Writes data to a temporary file of a fresh name beside path (made exclusively, so never through a link),
 // flushes it and renames it over path, so a crash or a full disk never leaves a half-written file. On
 // failure the old file is untouched and error says why.
-bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error);
+// The file gets mode (0644 unless told; 0600 keeps a secret from other users from its first byte on).
+bool WriteFileAtomic(const std::string& path, const std::string& data, std::string& error, unsigned mode = 0644);
 
 // The folder that holds Skins/, Sounds/ and Music/ for a program in programFolder (ending with '/'):
 // programFolder + relative when the build placed the data apart from the program (a distribution's

@@ -1,7 +1,8 @@
 # The Flatpak manifest's check after the install step ("test -e /app/..." lines of the glintfall
 # module's post-install) must name exactly the files the CMake install step puts under its prefix: a
 # file added to the install and not to the manifest (or one the manifest still expects that the install
-# no longer makes) fails here, long before anyone builds the Flatpak.
+# no longer makes) fails here, long before anyone builds the Flatpak. The Flatpak is the game: the score
+# server's install component is not in it.
 #   cmake -DBUILD=<build folder> -DMANIFEST=<manifest.json> -DWORK=<scratch folder> -P flatpak_files.cmake
 file(READ ${MANIFEST} json)
 string(JSON modules GET "${json}" modules)
@@ -30,6 +31,7 @@ endif()
 
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${WORK} ${CMAKE_COMMAND} --install ${BUILD} --prefix /app
+                        --component Unspecified
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install ${BUILD} failed: ${err}")

@@ -27,6 +27,7 @@ uint32_t WallClockSeed() {
 }  // namespace
 
 uint32_t TSdlClock::Seed() {
+  if (Fixed) return *Fixed;
   // The wall clock goes in as well: a library without a source of entropy may hand out a fixed
   // sequence instead.
   uint32_t entropy = 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <optional>
+
 #include "platform/interfaces.h"
 
 class TSdlClock : public IClock {
@@ -11,4 +13,6 @@ public:
   // The system's entropy and the wall clock. The ticks since start-up would be nearly the same at every
   // start.
   uint32_t Seed() override;
+  // A seed typed on the command line, handed out instead (the same pieces at every start).
+  std::optional<uint32_t> Fixed;
 };

@@ -29,4 +29,14 @@ TEST(SdlClock, SeedsDifferForClocksMadeInTheSameMillisecond) {
   EXPECT_EQ(seeds.size(), static_cast<size_t>(Clocks));
 }
 
+// --seed: the same generator at every start, for both of the game's draws.
+TEST(SdlClock, ATypedSeedIsHandedOutEveryTime) {
+  TSdlClock clock;
+  clock.Fixed = 0;
+  EXPECT_EQ(clock.Seed(), 0u);
+  EXPECT_EQ(clock.Seed(), 0u);
+  clock.Fixed.reset();
+  EXPECT_NE(clock.Seed(), clock.Seed());
+}
+
 }  // namespace
