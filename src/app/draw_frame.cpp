@@ -60,7 +60,15 @@ void TGame::BuildIdleBackdrop() {
   IdleBackdropBuilt = true;
 }
 
+void TGame::ShowMenu() {
+  KillImageSprites();
+  BuildIdleBackdrop();
+  Menu.Show();
+  AttractTimer = 1000;
+}
+
 void TGame::ShowHighScores() {
+  Menu.Hide();
   KillImageSprites();
   BuildIdleBackdrop();
   if (!Backdrop.Empty() && ComposeFrames) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
@@ -84,6 +92,7 @@ std::array<std::string, 3> TGame::HelpKeys() const {
 }
 
 void TGame::ShowHelp() {
+  Menu.Hide();
   KillImageSprites();
   BuildIdleBackdrop();
   if (!Backdrop.Empty() && ComposeFrames) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
@@ -199,6 +208,8 @@ void TGame::DrawFrame() {
     if (Playfield) Playfield->Invalidate();
   }
   if (!Backdrop.Empty()) s.Draw(0, 0, Backdrop);
+  if (GameState == TGameState::Idle && Menu.Shown() && DisplayReady)
+    Menu.Draw(s, WellRect, Image("textbig"), Image("texton"), Image("textoff"), Image("brickcur"));
   if (Paused && GameState != TGameState::Idle) {
     const TPictureItem& p = Image("pause");
     const int w = p.Width(), h = p.Height();

@@ -14,6 +14,7 @@
 #include "app/replay_marks.h"
 #include "config/game_options.h"
 #include "controls/command_table.h"
+#include "menu/idle_menu.h"
 #include "platform/frame_timer.h"
 #include "platform/app_title.h"
 #include "platform/image_list.h"
@@ -147,6 +148,9 @@ public:
   void Pause();
   void Resume();
   void OpenConfiguration();
+  // Escape while a game is under way: "Quit Glintfall ?". OK aborts the game and brings the form back
+  // to the idle screen (the caller leaves); Cancel resumes it. True on OK.
+  bool AskQuit();
 
   // ---- the player's keys, buttons and volumes (app/keys.cpp) ----
   TCommandTable Commands = TCommandTable::Defaults();
@@ -166,6 +170,11 @@ public:
   const std::optional<TRaceStatus>& RaceShown() const { return Race; }
   // The "DEMO" label over a frame of a computer game shown in the window.
   void DrawDemoMark(TSurface& s);
+
+  // ---- the idle screen's menu (menu/idle_menu.cpp; shown and drawn in app/draw_frame.cpp) ----
+  TIdleMenu Menu;
+  // The menu on the idle screen's plain backdrop, in place of the key help or the table.
+  void ShowMenu();
 
   // ---- screen composition and HUD (app/draw_frame.cpp) ----
   bool IdleBackdropBuilt = false;

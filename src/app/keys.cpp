@@ -9,6 +9,7 @@
 namespace {
 constexpr uint16_t VK_F1 = 112, VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F5 = 116, VK_F10 = 121;
 constexpr const char* AbortQuestion = "Abort current game ?";
+constexpr const char* QuitQuestion = "Quit Glintfall ?";
 
 bool InGame(TGameState s) { return s == TGameState::PieceInPlay || s == TGameState::Resolving; }
 } // namespace
@@ -24,10 +25,24 @@ void TGame::Resume() {
   Platform.Display.SetCaption(AppTitle);
 }
 
+bool TGame::AskQuit() {
+  Pause();
+  if (!Platform.Dialogs.Confirm(QuitQuestion)) {
+    Resume();
+    return false;
+  }
+  AbortGame();
+  // Nobody will see the abort's blast: the game is back at the idle screen at once, which ends its
+  // recording here as any aborted game's.
+  GameState = TGameState::Idle;
+  return true;
+}
+
 void TGame::FormKeyPress(char key) {
-  if (key == 27)
-    Shutdown();
-  else if (const std::optional<TCommand> command = CommandFromChar(key))
+  if (key == 27) {
+    // One key must not throw a game away: a game under way asks first.
+    if (GameState == TGameState::Idle || AskQuit()) Shutdown();
+  } else if (const std::optional<TCommand> command = CommandFromChar(key))
     RunCommand(*command);
 }
 

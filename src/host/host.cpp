@@ -100,6 +100,7 @@ void THost::Start() {
   Guarded([this] { Game->FormCreate(); });
   Guarded([this] { Game->ShowForm(); });
   ReadComputerOptions();
+  SetUpMenu();
   LastInputMs = Clock.NowMs();
 }
 
@@ -217,6 +218,7 @@ void THost::SetActive(bool on) {
 }
 
 void THost::DispatchKey(const TWindowEvent& event) {
+  if (MenuEvent(event)) return;
   const TCommandTable& table = Game->Commands;
   if (event.Kind == TWindowEvent::TKind::KeyDown) {
     // Held down, a command key repeats as a typed letter would. The game and its recording get the

@@ -245,6 +245,42 @@ TEST_F(Keys, EscapeSavesTheTableAndCloses) {
   EXPECT_TRUE(G.WantClose);
 }
 
+// During a game Escape asks first: Cancel plays on unpaused, OK gives the game up (no score, no
+// tally) and leaves with the table saved.
+TEST_F(Keys, EscapeDuringAGameAsksBeforeLeaving) {
+  for (TGameState s : {TGameState::PieceInPlay, TGameState::Resolving, TGameState::GameOver, TGameState::Tally}) {
+    SCOPED_TRACE(static_cast<int>(s));
+    InState(s);
+    T.Dialogs.Questions.clear();
+    T.Dialogs.ConfirmAnswers = {false};
+    G.FormKeyPress(27);
+    ASSERT_EQ(T.Dialogs.Questions, std::vector<std::string>{"Quit Glintfall ?"});
+    EXPECT_FALSE(G.WantClose);
+    EXPECT_FALSE(G.Paused);
+    EXPECT_EQ(G.GameState, s);
+  }
+  G.Bonuses = {{"COMBO bonus", 4000, 1}};
+  G.Score = 43219;
+  TScore entry;
+  entry.Name = "ACE";
+  entry.Points = 4321;
+  entry.Difficulty = 2;
+  G.HighScores.push_back(entry);
+  bool pausedInside = false;
+  T.Dialogs.OnConfirm = [&](const std::string&) { pausedInside = G.Paused; };
+  T.Dialogs.ConfirmAnswers = {true};
+  G.FormKeyPress(27);
+  EXPECT_TRUE(pausedInside);
+  EXPECT_TRUE(G.WantClose);
+  EXPECT_TRUE(T.Display.Closed);
+  EXPECT_EQ(G.GameState, TGameState::Idle);
+  EXPECT_EQ(G.CurrentPiece, nullptr);
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(G.ScoreFileName(), saved));
+  EXPECT_NE(saved.find("ACE"), std::string::npos);
+  EXPECT_EQ(saved.find("43219"), std::string::npos) << "a game given up was ranked";
+}
+
 // The controls dialog opened from the configuration dialog, as the player reaches it: what it
 // captures reaches the input and the game's commands, and its OK is written whatever the
 // configuration dialog is closed with.

@@ -1,0 +1,98 @@
+// The idle screen's menu on the player's game: the keys, controller buttons and clicks that move
+// through it, and what each line does (mostly what its F-key does, sent the same way).
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/game.h"
+#include "effects/bitmap_text.h"
+#include "host/host.h"
+#include "platform/ini_file.h"
+
+namespace {
+constexpr uint16_t VkF1 = 0x70, VkF3 = 0x72, VkF5 = 0x74;
+
+TMenuMove MoveOfKey(const TWindowEvent& e) {
+  if (e.Key == VkUp) return TMenuMove::Up;
+  if (e.Key == VkDown) return TMenuMove::Down;
+  if (e.Typed == '\r' && !e.Repeat) return TMenuMove::Choose;
+  return TMenuMove::None;
+}
+
+TMenuMove MoveOfButton(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return TMenuMove::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return TMenuMove::Down;
+    case SDL_CONTROLLER_BUTTON_A: return TMenuMove::Choose;
+    default: return TMenuMove::None;
+  }
+}
+}  // namespace
+
+void THost::SetUpMenu() {
+  Game->Menu.Enabled = true;
+  Game->Menu.RaceOn = RaceOn;
+  Display.SetButtonTest([this](int x, int y) {
+    const TGame& g = *Game;
+    if (g.GameState != TGameState::Idle || !g.Menu.Shown()) return false;
+    const TRect r = g.Menu.Area(g.WellRect, CharHeight(Game->Image("texton")));
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+  });
+}
+
+bool THost::MenuEvent(const TWindowEvent& event) {
+  TGame& g = *Game;
+  if (g.GameState != TGameState::Idle || !g.Menu.Enabled) return false;
+  TMenuMove move = TMenuMove::None;
+  bool click = false;
+  switch (event.Kind) {
+    case TWindowEvent::TKind::KeyDown: move = MoveOfKey(event); break;
+    case TWindowEvent::TKind::ButtonDown: move = MoveOfButton(event.Button); break;
+    case TWindowEvent::TKind::MouseDown: click = true; break;
+    default: break;
+  }
+  if (move == TMenuMove::None && !click) return false;
+  // On the key help or the table a first press brings the menu back; clicks there move the window.
+  if (!g.Menu.Shown()) {
+    if (click) return false;
+    Guarded([&] { g.ShowMenu(); });
+    return true;
+  }
+  std::optional<TMenuChoice> choice;
+  int x = 0, y = 0;
+  if (!click)
+    choice = g.Menu.Apply(move);
+  else if (Display.PicturePoint(event.X, event.Y, x, y))
+    choice = g.Menu.Click(x, y, g.WellRect, CharHeight(g.Image("texton")));
+  if (choice) RunMenuChoice(*choice);
+  return true;
+}
+
+void THost::RunMenuChoice(TMenuChoice choice) {
+  const auto release = [this](uint16_t key) { Guarded([this, key] { Recorder.KeyReleased(key); }); };
+  switch (choice) {
+    case TMenuChoice::NewGame: release(VkF2); break;
+    case TMenuChoice::WatchComputer: Demo(); break;
+    case TMenuChoice::Race: {
+      RaceOn = !RaceOn;
+      Game->Menu.RaceOn = RaceOn;
+      TIniFile ini(Game->ConfigFileName());
+      if (!ini.WriteInteger("Computer", "Race", RaceOn ? 1 : 0))
+        std::fprintf(stderr, "Glintfall: the race setting was not kept: %s\n", ini.LastError().c_str());
+      break;
+    }
+    case TMenuChoice::WatchLast: WatchLatest(); break;
+    case TMenuChoice::HighScores: release(VkF5); break;
+    case TMenuChoice::HowToPlay: release(VkF1); break;
+    case TMenuChoice::Settings: release(VkF3); break;
+    case TMenuChoice::Controls:
+      Guarded([this] {
+        Game->Pause();
+        Game->OpenControls();
+        Game->Resume();
+      });
+      break;
+    case TMenuChoice::Quit: Guarded([this] { Recorder.KeyTyped(27); }); break;
+  }
+  FollowRace();
+}
