@@ -60,4 +60,25 @@ part() {
 
 part Default 0
 part HighContrast 8
+
+# Full screen (a window manager grants it): the 800 x 600 picture fills the 1024 x 768 screen, 1.28
+# screen pixels to one, with the 400-pixel area in its middle; a click on "High scores" still lands.
+fullscreen() {
+  copy_game
+  printf '[Advanced]\r\nFullScreen=True\r\n' >"$WORK/game/glintfall.ini"
+  LOG=$WORK/game/output.log
+  start_wm || return 1
+  run_game
+  wait_idle 2 || return 1
+  sleep 1
+  import -window root "$SHOTS/menu-fullscreen.png"
+  xdotool mousemove 512 $(((104 + 24 * 4 + 12) * 128 / 100)) click 1
+  sleep 0.8
+  import -window root "$WORK/fs-table.png"
+  [ "$(differing "$SHOTS/menu-fullscreen.png" "$WORK/fs-table.png")" -gt 500 ] ||
+    fail "full screen: a click on High scores showed no table"
+  cp "$WORK/fs-table.png" "$SHOTS/menu-fullscreen-table.png"
+  stop_game
+}
+fullscreen
 end_parts
