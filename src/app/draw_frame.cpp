@@ -60,8 +60,15 @@ void TGame::BuildIdleBackdrop() {
   IdleBackdropBuilt = true;
 }
 
+void TGame::RepaintIdlePage() {
+  if (Backdrop.Empty() || !ComposeFrames) return;
+  if (IdlePage == TIdlePage::Table) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
+  if (IdlePage == TIdlePage::Help) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
+}
+
 void TGame::ShowMenu() {
   KillImageSprites();
+  IdlePage = TIdlePage::Plain;
   BuildIdleBackdrop();
   Menu.Show();
   AttractTimer = 1000;
@@ -70,6 +77,7 @@ void TGame::ShowMenu() {
 void TGame::ShowHighScores() {
   Menu.Hide();
   KillImageSprites();
+  IdlePage = TIdlePage::Table;
   BuildIdleBackdrop();
   if (!Backdrop.Empty() && ComposeFrames) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
   AttractTimer = 1000;
@@ -94,6 +102,7 @@ std::array<std::string, 3> TGame::HelpKeys() const {
 void TGame::ShowHelp() {
   Menu.Hide();
   KillImageSprites();
+  IdlePage = TIdlePage::Help;
   BuildIdleBackdrop();
   if (!Backdrop.Empty() && ComposeFrames) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
   AttractTimer = 1000;
@@ -201,7 +210,10 @@ void TGame::DrawFrame() {
   // same list of draws, when the frame is shown.
   s.BeginFrame();
   if (GameState == TGameState::Idle || GameState == TGameState::Tally) {
-    if (DisplayReady && !IdleBackdropBuilt) BuildIdleBackdrop();
+    if (DisplayReady && !IdleBackdropBuilt) {
+      BuildIdleBackdrop();
+      if (GameState == TGameState::Idle) RepaintIdlePage();
+    }
   } else if (DisplayReady && !GameBackdropBuilt) {
     if (!Backdrop.Empty()) Image("background").Draw(Backdrop, 0, 0, 0);
     GameBackdropBuilt = true;

@@ -178,12 +178,18 @@ public:
 
   // ---- screen composition and HUD (app/draw_frame.cpp) ----
   bool IdleBackdropBuilt = false;
+  // What the idle well shows, so that a backdrop built anew (the window switched, a skin loaded, a
+  // demo or a replay given back) shows it again at once instead of an empty well.
+  enum class TIdlePage : uint8_t { Plain, Help, Table };
+  TIdlePage IdlePage = TIdlePage::Plain;
   bool GameBackdropBuilt = false;
   void DrawFrame();
   void DrawHud();
   void DrawCombo();
   void DrawSaves();
   void BuildIdleBackdrop();
+  // The key help or the table again on a backdrop just built, as IdlePage says.
+  void RepaintIdlePage();
   void ShowHighScores();
   void ShowHelp();
   // The key texts of the help panel's pause, sound and music rows.

@@ -84,6 +84,8 @@ private:
   void SetUpMenu();
   bool MenuEvent(const TWindowEvent& event);
   void RunMenuChoice(TMenuChoice choice);
+  // A line of news on the idle screen, under the menu (brought back for it).
+  void TellOnMenu(const std::string& text);
   void SaveRecording(TReplay& replay);
   // The [Computer] section of the configuration file: the demo by itself after a minute at the idle
   // screen, and the race; both off unless set.

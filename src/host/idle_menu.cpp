@@ -40,6 +40,11 @@ void THost::SetUpMenu() {
   });
 }
 
+void THost::TellOnMenu(const std::string& text) {
+  Guarded([this] { Game->ShowMenu(); });
+  Game->Menu.Note = text;
+}
+
 bool THost::MenuEvent(const TWindowEvent& event) {
   TGame& g = *Game;
   if (g.GameState != TGameState::Idle || !g.Menu.Enabled) return false;

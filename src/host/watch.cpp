@@ -23,7 +23,7 @@ constexpr uint64_t MaxCatchUpMs = 1000;
 
 void THost::WatchLatest() {
   const std::string path = LatestReplay(Game->UserFolder() + "replays/");
-  if (path.empty()) return;
+  if (path.empty()) return TellOnMenu("No game to watch yet");
   std::string error;
   TReplay replay;
   if (!ReadReplay(path, replay, error)) {

@@ -11,6 +11,7 @@ constexpr int FirstLineTop = 104;
 
 std::optional<TMenuChoice> TIdleMenu::Apply(TMenuMove move) {
   const size_t n = Lines.size();
+  if (move != TMenuMove::None) Note.clear();
   switch (move) {
     case TMenuMove::Up: Chosen = (Chosen + n - 1) % n; break;
     case TMenuMove::Down: Chosen = (Chosen + 1) % n; break;
@@ -51,6 +52,7 @@ std::optional<TMenuChoice> TIdleMenu::Click(int x, int y, const TRect& well, int
     const TRect r = LineRect(i, well, charHeight);
     if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) {
       Chosen = i;
+      Note.clear();
       return Current();
     }
   }
@@ -71,5 +73,8 @@ void TIdleMenu::Draw(TSurface& s, const TRect& well, const TPictureItem& title, 
     // The stack marker of the play screen points at the chosen line from the well's left edge.
     marker.Draw(s, well.Left + 2, r.Top + (r.Height() - marker.Height()) / 2, 0);
   }
-  DrawTextAligned(s, centre, well.Bottom - 3 * ch, AlignCenter, off, "Arrows, Enter, mouse");
+  if (Note.empty())
+    DrawTextAligned(s, centre, well.Bottom - 3 * ch, AlignCenter, off, "Arrows, Enter, mouse");
+  else
+    DrawTextAligned(s, centre, well.Bottom - 3 * ch, AlignCenter, on, Note);
 }

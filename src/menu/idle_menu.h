@@ -44,6 +44,8 @@ public:
   // A click: the line under the surface pixel (x, y) is chosen and given; nothing elsewhere.
   std::optional<TMenuChoice> Click(int x, int y, const TRect& well, int charHeight);
   std::string Label(TMenuChoice choice) const;
+  // A line of news under the menu ("No game to watch yet") in place of the hint, until the next move.
+  std::string Note;
 
   // Where line i sits on the surface, inside the well, for a font charHeight tall.
   TRect LineRect(size_t i, const TRect& well, int charHeight) const;

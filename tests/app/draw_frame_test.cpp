@@ -318,6 +318,31 @@ TEST_F(Frame, TheHighScoreScreenIsDrawnIntoTheBackdrop) {
   EXPECT_EQ(ReadText(Screen, 306 + 5, 17, 14, 6, 0), "Colors");
 }
 
+// The window switched, a skin loaded, a demo or a replay given back: the backdrop is built anew, and the
+// key help or the table it showed is there again in the next frame, not an empty well.
+TEST_F(Frame, ABackdropBuiltAnewShowsTheIdleScreenAgain) {
+  G.GameState = TGameState::Idle;
+  G.HighScores = {{"ACE", 950, 37, 48, 2}};
+  G.HighlightRank = -1;
+  for (const bool help : {false, true}) {
+    SCOPED_TRACE(help ? "help" : "table");
+    help ? G.ShowHelp() : G.ShowHighScores();
+    G.DrawFrame();
+    const TSurface shown = Screen;
+    ASSERT_NE(shown.GetPixel(104, 51 + 3), shown.GetPixel(0, 599)) << "nothing was drawn to compare";
+    G.TakeBackDisplay();
+    G.DrawFrame();
+    EXPECT_TRUE(std::equal(shown.Pixels(), shown.Pixels() + 400 * 600, Screen.Pixels()));
+  }
+  // A game in between: the idle screen after it starts plain.
+  G.FormKeyUp(113);
+  G.AbortGame();
+  G.GameState = TGameState::Idle;
+  G.TakeBackDisplay();
+  G.DrawFrame();
+  EXPECT_NE(Read(104, 51, 9), "Exit game");
+}
+
 TEST_F(Frame, TheHelpScreenIsDrawnIntoTheBackdrop) {
   G.GameState = TGameState::Idle;
   G.ShowHelp();

@@ -24,6 +24,11 @@ part() {
   window_area
   menu="$SHOTS/menu-$skin.png"
   look "$menu"
+  # No game was recorded yet: F6 says so under the menu.
+  key F6
+  sleep 0.6
+  look "$SHOTS/menu-$skin-no-game.png"
+  [ "$(differing "$menu" "$SHOTS/menu-$skin-no-game.png")" -gt 50 ] || fail "$skin: F6 with no game said nothing"
   key Down
   sleep 0.6
   look "$WORK/moved.png"

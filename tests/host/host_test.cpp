@@ -255,6 +255,22 @@ TEST_F(Host, EscapeDuringAGameAsksAndOkLeavesWithItsReplayKept) {
   EXPECT_FALSE(LatestReplay(Folder + "replays/").empty()) << "the game given up left no replay";
 }
 
+Uint32 PushF6(Uint32, void*) {
+  PushKey(SDLK_F6, SDL_SCANCODE_F6);
+  return 0;
+}
+
+// F6 (and the menu's "Watch the last game") before any game was recorded says so, on the table too.
+TEST_F(Host, F6WithNoGameSaysSo) {
+  Game().ShowHighScores();
+  SDL_AddTimer(100, PushF6, nullptr);
+  SDL_AddTimer(600, PushQuit, nullptr);
+  int code = -1;
+  LoopSeconds(code);
+  EXPECT_TRUE(Game().Menu.Shown());
+  EXPECT_EQ(Game().Menu.Note, "No game to watch yet");
+}
+
 Uint32 PushDown(Uint32, void*) {
   PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
   return 0;

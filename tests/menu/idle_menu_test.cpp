@@ -24,6 +24,15 @@ TEST(IdleMenu, ArrowsWrapAndEnterGivesTheChosenLine) {
   EXPECT_EQ(m.Selected(), 1u);
 }
 
+TEST(IdleMenu, ANoteLastsUntilTheNextMove) {
+  TIdleMenu m;
+  m.Note = "No game to watch yet";
+  m.Apply(TMenuMove::None);
+  EXPECT_EQ(m.Note, "No game to watch yet");
+  m.Apply(TMenuMove::Down);
+  EXPECT_EQ(m.Note, "");
+}
+
 TEST(IdleMenu, TheRaceLineSaysWhetherItIsOn) {
   TIdleMenu m;
   EXPECT_EQ(m.Label(TMenuChoice::Race), "Race the computer : off");
