@@ -40,6 +40,16 @@ TColor CreditColor(TColor background) {
   return nearGrey(r) && nearGrey(g) && nearGrey(b) ? MakeColor(255, 255, 255) : MakeColor(r, g, b);
 }
 
+// The table's rows run across the well's and the boxes' borders: a plate of the idle colour under them
+// keeps bright borders (the HighContrast skin's) from crossing the text.
+void DimUnderTable(TSurface& s, size_t rows, int charHeight, TColor fill) {
+  const int top = std::max(0, charHeight - 3);
+  const int bottom = std::min(s.Height(), 2 * charHeight + 13 + static_cast<int>(rows) * (charHeight + 5));
+  if (bottom <= top) return;
+  const TSurface plate(s.Width(), bottom - top, fill);
+  s.DrawAlpha({0, top, s.Width(), bottom}, plate, {0, 0, plate.Width(), plate.Height()}, 208, false, 0);
+}
+
 } // namespace
 
 std::string TGame::UnscrambleText(const std::string& stored) { return Shift(stored, 1); }
@@ -60,9 +70,14 @@ void TGame::BuildIdleBackdrop() {
   IdleBackdropBuilt = true;
 }
 
+void TGame::DrawTable() {
+  DimUnderTable(Backdrop, HighScores.size(), CharHeight(Image("texton")), IdleBGColor);
+  DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
+}
+
 void TGame::RepaintIdlePage() {
   if (Backdrop.Empty() || !ComposeFrames) return;
-  if (IdlePage == TIdlePage::Table) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
+  if (IdlePage == TIdlePage::Table) DrawTable();
   if (IdlePage == TIdlePage::Help) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
 }
 
@@ -79,7 +94,7 @@ void TGame::ShowHighScores() {
   KillImageSprites();
   IdlePage = TIdlePage::Table;
   BuildIdleBackdrop();
-  if (!Backdrop.Empty() && ComposeFrames) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
+  if (!Backdrop.Empty() && ComposeFrames) DrawTable();
   AttractTimer = 1000;
 }
 

@@ -190,6 +190,8 @@ public:
   void BuildIdleBackdrop();
   // The key help or the table again on a backdrop just built, as IdlePage says.
   void RepaintIdlePage();
+  // The high-score table on the idle backdrop, on a plate that dims what it crosses.
+  void DrawTable();
   void ShowHighScores();
   void ShowHelp();
   // The key texts of the help panel's pause, sound and music rows.
