@@ -245,6 +245,30 @@ TEST_F(Host, AWatchedReplayGetsPastATickOfSeveralSeconds) {
   EXPECT_LT(seconds, 8.0) << "the replay did not get past its long tick";
 }
 
+Uint32 PushSpace(Uint32, void*) {
+  PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE);
+  return 0;
+}
+
+// At four-fold speed a key is still looked at every frame: Escape ends the watching at once.
+TEST_F(Host, KeysActAtOnceWhileAReplayPlaysFourTimesAsFast) {
+  TReplay replay;
+  replay.RandomState = TRandom().State();
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::KeyUp;
+  e.Value = 113;  // F2
+  replay.Events.push_back(e);
+  e.Kind = TReplayEventKind::Tick;
+  e.Value = 3;
+  for (int i = 0; i < 20000; ++i) replay.Events.push_back(e);  // five minutes of play
+  SDL_AddTimer(200, PushSpace, nullptr);
+  SDL_AddTimer(1200, PushEscape, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  App->Watch(replay);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.6) << "Escape at 1.2 s was seen late";
+}
+
 // Racing the computer: its game starts with the player's, from the same options, and plays beside it
 // while the player's status box shows its score; without the option there is no such game.
 TEST_F(Host, EscapeDuringAGameAsksAndOkLeavesWithItsReplayKept) {
