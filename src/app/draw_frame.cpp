@@ -151,6 +151,12 @@ void DrawStatusLines(TGame& g, TSurface& s, const TPictureItem& font) {
   DrawTextAligned(s, x, y, AlignRight, font, "Score : " + IntToStr(g.ShownScore));
   y += step;
   DrawTextAligned(s, x, y, AlignRight, font, "Lines :" + IntToStr(g.TotalLines));
+  // The bricks across the top of the well are the saves in hand (Space spends one): named here.
+  if (g.CurrentOptions.SpecialBlockChance > 0) {
+    int saves = 0;
+    for (const int32_t slot : g.Saves) saves += slot != 0 ? 1 : 0;
+    DrawText(s, g.StatusBox.Left + 10, y, font, "Saves : " + IntToStr(saves));
+  }
   if (g.CurrentOptions.ColorRules) {
     y += step;
     const int percent = RoundEven(g.ColorProgress * 100.0 / 25);
@@ -235,6 +241,9 @@ void TGame::DrawFrame() {
     if (Playfield) Playfield->Invalidate();
   }
   if (!Backdrop.Empty()) s.Draw(0, 0, Backdrop);
+  if (GameState != TGameState::Idle) Menu.GoalShown = false;
+  const int d = ConfiguredOptions.Difficulty;
+  Menu.Goal = Menu.GoalShown ? GoalLine(ConfiguredOptions.ColorRules, d >= 1 && d <= 3 ? DifficultyTable[d].GroupSize : 8) : "";
   if (GameState == TGameState::Idle && Menu.Shown() && DisplayReady)
     Menu.Draw(s, WellRect, Image("textbig"), Image("texton"), Image("textoff"), Image("brickcur"));
   if (Paused && GameState != TGameState::Idle) {

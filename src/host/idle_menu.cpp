@@ -8,6 +8,7 @@
 #include "effects/bitmap_text.h"
 #include "host/host.h"
 #include "platform/ini_file.h"
+#include "replay/replay_store.h"
 
 namespace {
 constexpr uint16_t VkF1 = 0x70, VkF3 = 0x72, VkF5 = 0x74;
@@ -31,6 +32,8 @@ TMenuMove MoveOfButton(int button) {
 
 void THost::SetUpMenu() {
   Game->Menu.Enabled = true;
+  // A player with no game behind them is told what the game is about.
+  Game->Menu.GoalShown = Game->HighScores.empty() && LatestReplay(Game->UserFolder() + "replays/").empty();
   Game->Menu.RaceOn = RaceOn;
   Display.SetButtonTest([this](int x, int y) {
     const TGame& g = *Game;
@@ -88,7 +91,10 @@ void THost::RunMenuChoice(TMenuChoice choice) {
     }
     case TMenuChoice::WatchLast: WatchLatest(); break;
     case TMenuChoice::HighScores: release(VkF5); break;
-    case TMenuChoice::HowToPlay: release(VkF1); break;
+    case TMenuChoice::HowToPlay:
+      release(VkF1);
+      Game->Menu.GoalShown = true;
+      break;
     case TMenuChoice::Settings: release(VkF3); break;
     case TMenuChoice::Controls:
       Guarded([this] {

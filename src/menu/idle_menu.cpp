@@ -1,6 +1,8 @@
 // The idle screen's menu: its lines, the moves through them and its drawing in the skin's fonts.
 #include "menu/idle_menu.h"
 
+#include <algorithm>
+
 #include "effects/bitmap_text.h"
 
 namespace {
@@ -8,6 +10,34 @@ namespace {
 constexpr int TitleTop = 36;
 constexpr int FirstLineTop = 104;
 } // namespace
+
+std::string GoalLine(bool colorRules, int groupSize) {
+  if (!colorRules) return "Fill a row across the well: it clears";
+  return "Put " + std::to_string(groupSize) + " blocks of one colour together: they blast";
+}
+
+std::vector<std::string> WrapWords(const std::string& text, size_t cells) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  const auto flush = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > cells) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (const char c : text) {
+    if (c == ' ')
+      flush();
+    else
+      word += c;
+  }
+  flush();
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 
 std::optional<TMenuChoice> TIdleMenu::Apply(TMenuMove move) {
   const size_t n = Lines.size();
@@ -62,8 +92,17 @@ std::optional<TMenuChoice> TIdleMenu::Click(int x, int y, const TRect& well, int
 void TIdleMenu::Draw(TSurface& s, const TRect& well, const TPictureItem& title, const TPictureItem& on,
                      const TPictureItem& off, const TPictureItem& marker) const {
   const int centre = well.Left + well.Width() / 2;
-  DrawTextAligned(s, centre, well.Top + TitleTop, AlignCenter, title, "GLINTFALL");
   const int ch = CharHeight(on);
+  if (Goal.empty()) {
+    DrawTextAligned(s, centre, well.Top + TitleTop, AlignCenter, title, "GLINTFALL");
+  } else {
+    const std::vector<std::string> lines = WrapWords(Goal, static_cast<size_t>(well.Width() / std::max(1, CharWidth(on)) - 1));
+    int y = well.Top + FirstLineTop - 8 - static_cast<int>(lines.size()) * (ch + 4);
+    for (const std::string& line : lines) {
+      DrawTextAligned(s, centre, y, AlignCenter, on, line);
+      y += ch + 4;
+    }
+  }
   for (size_t i = 0; i < Lines.size(); ++i) {
     const TRect r = LineRect(i, well, ch);
     const int textTop = r.Top + (r.Height() - ch) / 2;

@@ -25,6 +25,11 @@ enum class TMenuChoice : uint8_t {
 // What a key or button does to the menu.
 enum class TMenuMove : uint8_t { None, Up, Down, Choose };
 
+// The goal in one line: the blast size of the difficulty (6, 8, 10), or the full row of the classic style.
+std::string GoalLine(bool colorRules, int groupSize);
+// Words put into lines of at most cells characters (a longer word keeps a line of its own).
+std::vector<std::string> WrapWords(const std::string& text, size_t cells);
+
 class TIdleMenu {
 public:
   // Only the player's own game has a menu: a replay watched, a demo and the tests show the classic screens.
@@ -44,6 +49,9 @@ public:
   // A click: the line under the surface pixel (x, y) is chosen and given; nothing elsewhere.
   std::optional<TMenuChoice> Click(int x, int y, const TRect& well, int charHeight);
   std::string Label(TMenuChoice choice) const;
+  // Before the very first game and after "How to play": the goal of the game in place of the title.
+  bool GoalShown = false;
+  std::string Goal;
   // A line of news under the menu ("No game to watch yet") in place of the hint, until the next move.
   std::string Note;
 

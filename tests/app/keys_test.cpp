@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "config/config_form.h"
 #include "controls/controls_form.h"
+#include "effects/message_sprites.h"
 #include "platform/files.h"
 #include "playfield/block_sprite.h"
 #include "support/support.h"
@@ -214,9 +215,19 @@ TEST_F(Keys, PTogglesThePauseAndTheCaption) {
   EXPECT_EQ(T.Display.Caption, "Glintfall");
 }
 
+// In play it says "No save" instead of nothing; elsewhere it stays silent.
 TEST_F(Keys, SpaceWithoutASaveChangesNothingInAnyState) {
-  for (TGameState s : {TGameState::Idle, TGameState::PieceInPlay, TGameState::GameOver}) {
+  const auto saidNoSave = [&] {
+    for (int i = 0; i < G.DXSpriteEngine.Count(); ++i)
+      if (const auto* m = dynamic_cast<const TFadeMessageSprite*>(G.DXSpriteEngine[i]); m && m->Text == "No save")
+        return true;
+    return false;
+  };
+  for (TGameState s : {TGameState::Idle, TGameState::PieceInPlay, TGameState::Resolving, TGameState::GameOver}) {
+    SCOPED_TRACE(static_cast<int>(s));
     if (s != TGameState::Idle) InState(s);
+    G.KillImageSprites();
+    T.Tick(1);
     G.CurrentOptions.SpecialBlockChance = SpecialBlockChanceOn;
     G.TopRow = 20;
     G.SaveCount = 2;  // as game over leaves it: a count without saves in the slots
@@ -224,6 +235,7 @@ TEST_F(Keys, SpaceWithoutASaveChangesNothingInAnyState) {
     G.FormKeyPress(' ');
     EXPECT_EQ(G.TopRow, 20);
     EXPECT_EQ(G.SaveCount, 2);
+    EXPECT_EQ(saidNoSave(), s == TGameState::PieceInPlay || s == TGameState::Resolving);
   }
 }
 

@@ -24,6 +24,17 @@ TEST(IdleMenu, ArrowsWrapAndEnterGivesTheChosenLine) {
   EXPECT_EQ(m.Selected(), 1u);
 }
 
+TEST(IdleMenu, TheGoalNamesTheBlastSizeAndFitsTheWellInLines) {
+  EXPECT_EQ(GoalLine(true, 8), "Put 8 blocks of one colour together: they blast");
+  EXPECT_EQ(GoalLine(true, 10), "Put 10 blocks of one colour together: they blast");
+  EXPECT_EQ(GoalLine(false, 8), "Fill a row across the well: it clears");
+  const std::vector<std::string> lines = WrapWords(GoalLine(true, 10), 24);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Put 10 blocks of one", "colour together: they", "blast"}));
+  EXPECT_EQ(WrapWords("  one   two ", 3), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(WrapWords("unbreakable a", 4), (std::vector<std::string>{"unbreakable", "a"}));
+  EXPECT_TRUE(WrapWords("", 4).empty());
+}
+
 TEST(IdleMenu, ANoteLastsUntilTheNextMove) {
   TIdleMenu m;
   m.Note = "No game to watch yet";
@@ -103,6 +114,32 @@ TEST_F(MenuScreen, StaysUntilLeftWhileF1AndF5StillShowTheirScreens) {
   T.Tick(20, 400);
   EXPECT_GT(G.AttractTimer, 0);
   EXPECT_FALSE(G.Menu.Shown());
+}
+
+// Before the first game the goal takes the title's place, with the configured difficulty's blast size;
+// once a game began it is gone.
+TEST_F(MenuScreen, TheGoalShowsUntilAGameBegins) {
+  const TRect title{G.WellRect.Left, G.WellRect.Top + 30, G.WellRect.Right, G.WellRect.Top + 100};
+  const auto picture = [&] {
+    std::vector<TColor> px;
+    for (int y = title.Top; y < title.Bottom; ++y)
+      for (int x = title.Left; x < title.Right; ++x) px.push_back(T.Display.Screen.GetPixel(x, y));
+    return px;
+  };
+  const std::vector<TColor> plain = picture();
+  G.ConfiguredOptions.Difficulty = 3;
+  G.Menu.GoalShown = true;
+  T.Tick(1);
+  EXPECT_EQ(G.Menu.Goal, "Put 10 blocks of one colour together: they blast");
+  EXPECT_NE(picture(), plain);
+  G.FormKeyUp(113);
+  T.Tick(1);
+  G.AbortGame();
+  G.GameState = TGameState::Idle;
+  G.ShowMenu();
+  T.Tick(1);
+  EXPECT_FALSE(G.Menu.GoalShown);
+  EXPECT_EQ(picture(), plain);
 }
 
 TEST_F(MenuScreen, TheChosenLineIsDrawnLitAndMovesWithTheArrows) {
