@@ -148,6 +148,8 @@ public:
   void Pause();
   void Resume();
   void OpenConfiguration();
+  // F10's choice for the next start (see config/window_choice.h).
+  void RememberWindowChoice();
   // Escape while a game is under way: "Quit Glintfall ?". OK aborts the game and brings the form back
   // to the idle screen (the caller leaves); Cancel resumes it. True on OK.
   bool AskQuit();

@@ -2,7 +2,10 @@
 // attract screens, display switch, saves and leaving.
 #include "app/game.h"
 #include "app/game_error.h"
+#include <cstdio>
+
 #include "config/config_form.h"
+#include "config/window_choice.h"
 #include "controls/controls_form.h"
 #include "platform/ini_file.h"
 
@@ -98,6 +101,14 @@ void TGame::OpenConfiguration() {
   Resume();
 }
 
+void TGame::RememberWindowChoice() {
+  if (KeepUserFiles) return;
+  std::string error;
+  // The switch itself worked; only the next start would not know it.
+  if (!WriteWindowChoice(ConfigFileName(), Platform.Display.IsFullScreen(), error))
+    std::fprintf(stderr, "Glintfall: the window choice was not kept: %s\n", error.c_str());
+}
+
 void TGame::FormKeyUp(uint16_t key) {
   switch (key) {
     case VK_F1:
@@ -135,6 +146,7 @@ void TGame::FormKeyUp(uint16_t key) {
         SwitchToWindow();
       else
         SwitchToFullScreen();
+      RememberWindowChoice();
       break;
     default: break;
   }

@@ -2,6 +2,7 @@
 // headless, from the same options and the same start (so the same pieces), tick for tick with the
 // player's game; the status box shows its score, and the end of the player's game says who won.
 #include "app/game.h"
+#include "app/race_verdict.h"
 #include "bot/bot_games.h"
 #include "host/host.h"
 
@@ -25,8 +26,7 @@ void THost::FollowRace() {
   if (over) {
     RaceDecided = true;
     const int32_t mine = Game->Score, theirs = Rival->Game().Score;
-    const char* verdict = mine > theirs ? "You win the race" : mine < theirs ? "The computer wins" : "The race is a draw";
-    Game->ShowRace(TRaceStatus{theirs, verdict});
+    Game->ShowRace(TRaceStatus{theirs, RaceVerdict(mine, theirs)});
   }
 }
 
