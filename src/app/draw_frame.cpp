@@ -40,6 +40,16 @@ TColor CreditColor(TColor background) {
   return nearGrey(r) && nearGrey(g) && nearGrey(b) ? MakeColor(255, 255, 255) : MakeColor(r, g, b);
 }
 
+// The table's rows run across the well's and the boxes' borders: a plate of the idle colour under them
+// keeps bright borders (the HighContrast skin's) from crossing the text.
+void DimUnderTable(TSurface& s, size_t rows, int charHeight, TColor fill) {
+  const int top = std::max(0, charHeight - 3);
+  const int bottom = std::min(s.Height(), 2 * charHeight + 13 + static_cast<int>(rows) * (charHeight + 5));
+  if (bottom <= top) return;
+  const TSurface plate(s.Width(), bottom - top, fill);
+  s.DrawAlpha({0, top, s.Width(), bottom}, plate, {0, 0, plate.Width(), plate.Height()}, 208, false, 0);
+}
+
 } // namespace
 
 std::string TGame::UnscrambleText(const std::string& stored) { return Shift(stored, 1); }
@@ -60,10 +70,31 @@ void TGame::BuildIdleBackdrop() {
   IdleBackdropBuilt = true;
 }
 
-void TGame::ShowHighScores() {
+void TGame::DrawTable() {
+  DimUnderTable(Backdrop, HighScores.size(), CharHeight(Image("texton")), IdleBGColor);
+  DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
+}
+
+void TGame::RepaintIdlePage() {
+  if (Backdrop.Empty() || !ComposeFrames) return;
+  if (IdlePage == TIdlePage::Table) DrawTable();
+  if (IdlePage == TIdlePage::Help) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
+}
+
+void TGame::ShowMenu() {
   KillImageSprites();
+  IdlePage = TIdlePage::Plain;
   BuildIdleBackdrop();
-  if (!Backdrop.Empty() && ComposeFrames) DrawScoreTable(Backdrop, HighScores, Image("texton"), HighlightRank);
+  Menu.Show();
+  AttractTimer = 1000;
+}
+
+void TGame::ShowHighScores() {
+  Menu.Hide();
+  KillImageSprites();
+  IdlePage = TIdlePage::Table;
+  BuildIdleBackdrop();
+  if (!Backdrop.Empty() && ComposeFrames) DrawTable();
   AttractTimer = 1000;
 }
 
@@ -84,7 +115,9 @@ std::array<std::string, 3> TGame::HelpKeys() const {
 }
 
 void TGame::ShowHelp() {
+  Menu.Hide();
   KillImageSprites();
+  IdlePage = TIdlePage::Help;
   BuildIdleBackdrop();
   if (!Backdrop.Empty() && ComposeFrames) DrawKeyHelp(Backdrop, WellRect, Image("texton"), HelpKeys());
   AttractTimer = 1000;
@@ -118,6 +151,12 @@ void DrawStatusLines(TGame& g, TSurface& s, const TPictureItem& font) {
   DrawTextAligned(s, x, y, AlignRight, font, "Score : " + IntToStr(g.ShownScore));
   y += step;
   DrawTextAligned(s, x, y, AlignRight, font, "Lines :" + IntToStr(g.TotalLines));
+  // The bricks across the top of the well are the saves in hand (Space spends one): named here.
+  if (g.CurrentOptions.SpecialBlockChance > 0) {
+    int saves = 0;
+    for (const int32_t slot : g.Saves) saves += slot != 0 ? 1 : 0;
+    DrawText(s, g.StatusBox.Left + 10, y, font, "Saves : " + IntToStr(saves));
+  }
   if (g.CurrentOptions.ColorRules) {
     y += step;
     const int percent = RoundEven(g.ColorProgress * 100.0 / 25);
@@ -192,13 +231,21 @@ void TGame::DrawFrame() {
   // same list of draws, when the frame is shown.
   s.BeginFrame();
   if (GameState == TGameState::Idle || GameState == TGameState::Tally) {
-    if (DisplayReady && !IdleBackdropBuilt) BuildIdleBackdrop();
+    if (DisplayReady && !IdleBackdropBuilt) {
+      BuildIdleBackdrop();
+      if (GameState == TGameState::Idle) RepaintIdlePage();
+    }
   } else if (DisplayReady && !GameBackdropBuilt) {
     if (!Backdrop.Empty()) Image("background").Draw(Backdrop, 0, 0, 0);
     GameBackdropBuilt = true;
     if (Playfield) Playfield->Invalidate();
   }
   if (!Backdrop.Empty()) s.Draw(0, 0, Backdrop);
+  if (GameState != TGameState::Idle) Menu.GoalShown = false;
+  const int d = ConfiguredOptions.Difficulty;
+  Menu.Goal = Menu.GoalShown ? GoalLine(ConfiguredOptions.ColorRules, d >= 1 && d <= 3 ? DifficultyTable[d].GroupSize : 8) : "";
+  if (GameState == TGameState::Idle && Menu.Shown() && DisplayReady)
+    Menu.Draw(s, WellRect, Image("textbig"), Image("texton"), Image("textoff"), Image("brickcur"));
   if (Paused && GameState != TGameState::Idle) {
     const TPictureItem& p = Image("pause");
     const int w = p.Width(), h = p.Height();

@@ -95,7 +95,8 @@ void TGame::TickIdle(int lagCount) {
     return;
   }
   AttractTimer -= lagCount;
-  if (AttractTimer > 0) return;
+  // The menu stays until the player leaves it; the key help and the table take turns only without it.
+  if (AttractTimer > 0 || Menu.Shown()) return;
   AttractTimer = 1200;
   if (Paused) return;
   if (Random.RandomReal() > 0.5)

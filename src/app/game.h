@@ -15,6 +15,7 @@
 #include "app/replay_marks.h"
 #include "config/game_options.h"
 #include "controls/command_table.h"
+#include "menu/idle_menu.h"
 #include "platform/frame_timer.h"
 #include "platform/app_title.h"
 #include "platform/image_list.h"
@@ -146,6 +147,11 @@ public:
   void Pause();
   void Resume();
   void OpenConfiguration();
+  // F10's choice for the next start (see config/window_choice.h).
+  void RememberWindowChoice();
+  // Escape while a game is under way: "Quit Glintfall ?". OK aborts the game and brings the form back
+  // to the idle screen (the caller leaves); Cancel resumes it. True on OK.
+  bool AskQuit();
 
   // ---- the player's keys, buttons and volumes (app/keys.cpp) ----
   TCommandTable Commands = TCommandTable::Defaults();
@@ -166,14 +172,27 @@ public:
   // The "DEMO" label over a frame of a computer game shown in the window.
   void DrawDemoMark(TSurface& s);
 
+  // ---- the idle screen's menu (menu/idle_menu.cpp; shown and drawn in app/draw_frame.cpp) ----
+  TIdleMenu Menu;
+  // The menu on the idle screen's plain backdrop, in place of the key help or the table.
+  void ShowMenu();
+
   // ---- screen composition and HUD (app/draw_frame.cpp) ----
   bool IdleBackdropBuilt = false;
+  // What the idle well shows, so that a backdrop built anew (the window switched, a skin loaded, a
+  // demo or a replay given back) shows it again at once instead of an empty well.
+  enum class TIdlePage : uint8_t { Plain, Help, Table };
+  TIdlePage IdlePage = TIdlePage::Plain;
   bool GameBackdropBuilt = false;
   void DrawFrame();
   void DrawHud();
   void DrawCombo();
   void DrawSaves();
   void BuildIdleBackdrop();
+  // The key help or the table again on a backdrop just built, as IdlePage says.
+  void RepaintIdlePage();
+  // The high-score table on the idle backdrop, on a plate that dims what it crosses.
+  void DrawTable();
   void ShowHighScores();
   void ShowHelp();
   // The key texts of the help panel's pause, sound and music rows.

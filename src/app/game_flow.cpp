@@ -22,6 +22,8 @@ void TGame::NewGame() {
   if (!Backdrop.Empty()) Image("background").Draw(Backdrop, 0, 0, 0);
   GameBackdropBuilt = true;
   IdleBackdropBuilt = false;
+  // The idle screen after this game is the one its own step shows, not the last one before it.
+  IdlePage = TIdlePage::Plain;
   KillImageSprites();
   StartRequested = false;
   CopyOptions(ConfiguredOptions, CurrentOptions, Random);

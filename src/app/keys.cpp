@@ -2,13 +2,17 @@
 // attract screens, display switch, saves and leaving.
 #include "app/game.h"
 #include "app/game_error.h"
+#include <cstdio>
+
 #include "config/config_form.h"
+#include "config/window_choice.h"
 #include "controls/controls_form.h"
 #include "platform/ini_file.h"
 
 namespace {
 constexpr uint16_t VK_F1 = 112, VK_F2 = 113, VK_F3 = 114, VK_F4 = 115, VK_F5 = 116, VK_F10 = 121;
 constexpr const char* AbortQuestion = "Abort current game ?";
+constexpr const char* QuitQuestion = "Quit Glintfall ?";
 
 bool InGame(TGameState s) { return s == TGameState::PieceInPlay || s == TGameState::Resolving; }
 } // namespace
@@ -24,10 +28,24 @@ void TGame::Resume() {
   Platform.Display.SetCaption(AppTitle);
 }
 
+bool TGame::AskQuit() {
+  Pause();
+  if (!Platform.Dialogs.Confirm(QuitQuestion)) {
+    Resume();
+    return false;
+  }
+  AbortGame();
+  // Nobody will see the abort's blast: the game is back at the idle screen at once, which ends its
+  // recording here as any aborted game's.
+  GameState = TGameState::Idle;
+  return true;
+}
+
 void TGame::FormKeyPress(char key) {
-  if (key == 27)
-    Shutdown();
-  else if (const std::optional<TCommand> command = CommandFromChar(key))
+  if (key == 27) {
+    // One key must not throw a game away: a game under way asks first.
+    if (GameState == TGameState::Idle || AskQuit()) Shutdown();
+  } else if (const std::optional<TCommand> command = CommandFromChar(key))
     RunCommand(*command);
 }
 
@@ -83,6 +101,14 @@ void TGame::OpenConfiguration() {
   Resume();
 }
 
+void TGame::RememberWindowChoice() {
+  if (KeepUserFiles) return;
+  std::string error;
+  // The switch itself worked; only the next start would not know it.
+  if (!WriteWindowChoice(ConfigFileName(), Platform.Display.IsFullScreen(), error))
+    std::fprintf(stderr, "Glintfall: the window choice was not kept: %s\n", error.c_str());
+}
+
 void TGame::FormKeyUp(uint16_t key) {
   switch (key) {
     case VK_F1:
@@ -120,6 +146,7 @@ void TGame::FormKeyUp(uint16_t key) {
         SwitchToWindow();
       else
         SwitchToFullScreen();
+      RememberWindowChoice();
       break;
     default: break;
   }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/game.h"
+#include "config/window_choice.h"
 #include "app/game_error.h"
 #include "config/game_options.h"
 #include "platform/files.h"
@@ -59,6 +60,7 @@ void TGame::FormCreate() {
   try {
     if (const std::string problem = LoadOptions(ConfiguredOptions, ConfigFileName(), Random); !problem.empty())
       ShowError(problem);
+    if (const std::optional<bool> chosen = ReadWindowChoice(ConfigFileName())) ConfiguredOptions.FullScreen = *chosen;
     if (Platform.FullScreen) ConfiguredOptions.FullScreen = *Platform.FullScreen;
     Platform.Display.SetVSync(ConfiguredOptions.VSync);
     for (TImageList* list : {&ImageList, &SystemImageList})

@@ -104,6 +104,7 @@ void THost::Start() {
   Guarded([this] { Session->Create(); });
   Guarded([this] { Session->Show(); });
   ReadComputerOptions();
+  SetUpMenu();
   LastInputMs = Clock.NowMs();
 }
 
@@ -229,6 +230,7 @@ void THost::SetActive(bool on) {
 }
 
 void THost::DispatchKey(const TWindowEvent& event) {
+  if (MenuEvent(event)) return;
   const TCommandTable& table = Session->View().Commands();
   IGamePort& port = Session->Port();
   if (event.Kind == TWindowEvent::TKind::KeyDown) {

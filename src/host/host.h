@@ -20,6 +20,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_sound.h"
+#include "menu/idle_menu.h"
 #include "platform/window_events.h"
 #include "replay/replay.h"
 #include "session/session.h"
@@ -83,6 +84,13 @@ private:
   bool HandleWindow(const TWindowEvent& event, bool still);
   // F6 at the idle screen: the last recorded game.
   void WatchLatest();
+  // The idle screen's menu (host/idle_menu.cpp): shown on the player's game, its clicks kept from
+  // moving the window; a key, button or click it takes is handled there (true) and goes no further.
+  void SetUpMenu();
+  bool MenuEvent(const TWindowEvent& event);
+  void RunMenuChoice(TMenuChoice choice);
+  // A line of news on the idle screen, under the menu (brought back for it).
+  void TellOnMenu(const std::string& text);
   void SaveRecording(TReplay& replay);
   // The [Computer] section of the configuration file: the demo by itself after a minute at the idle
   // screen, and the race; both off unless set.

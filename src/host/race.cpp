@@ -1,6 +1,7 @@
 // Racing the computer: while the player plays, the computer plays a game of its own in the background,
 // headless, from the same options and the same start (so the same pieces), tick for tick with the
 // player's game; the status box shows its score, and the end of the player's game says who won.
+#include "app/race_verdict.h"
 #include "bot/bot_games.h"
 #include "host/host.h"
 
@@ -25,8 +26,7 @@ void THost::FollowRace() {
   if (over) {
     RaceDecided = true;
     const int32_t mine = game.Score(), theirs = Rival->Game().Score();
-    const char* verdict = mine > theirs ? "You win the race" : mine < theirs ? "The computer wins" : "The race is a draw";
-    Session->ShowRace(TRaceStatus{theirs, verdict});
+    Session->ShowRace(TRaceStatus{theirs, RaceVerdict(mine, theirs)});
   }
 }
 

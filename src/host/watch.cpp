@@ -24,7 +24,7 @@ constexpr uint64_t MaxCatchUpMs = 1000;
 
 void THost::WatchLatest() {
   const std::string path = LatestReplay(Session->UserFolder() + "replays/");
-  if (path.empty()) return;
+  if (path.empty()) return TellOnMenu("No game to watch yet");
   std::string error;
   TReplay replay;
   if (!ReadReplay(path, replay, error)) {
@@ -77,8 +77,12 @@ void THost::Watch(const TReplay& replay) {
       const uint64_t due = std::min<uint64_t>(static_cast<uint64_t>(lag) * TFrameTimer::LagUnitMs, MaxCatchUpMs);
       if (lag > 0 && budget < due) break;
       budget -= lag > 0 ? due : 0;
+      // Only the last tick a pass can afford is drawn: drawn frames wait for the screen, and at four-fold
+      // speed a pass of them all left the keys unread for seconds.
+      watched.SetComposeFrames(budget < due);
       Guarded([&] { watched.ReplayStep(); });
     }
+    watched.SetComposeFrames(true);
     // A long stall must not turn into a burst of catching up.
     budget = std::min<uint64_t>(budget, MaxCatchUpMs);
   }

@@ -92,9 +92,11 @@ void TGame::AddSave() {
 }
 
 void TGame::UseSave() {
-  if (CurrentOptions.SpecialBlockChance <= 0 || SaveCount <= 0 || TopRow >= 23) return;
   // The game-over sequence empties the slots but keeps the count: with nothing to spend, nothing happens.
-  if (!AnySlot(Saves, true)) return;
+  const bool none = CurrentOptions.SpecialBlockChance <= 0 || SaveCount <= 0 || !AnySlot(Saves, true);
+  // A press that does nothing in play is told why, so that the key does not seem broken.
+  if (none && (GameState == TGameState::PieceInPlay || GameState == TGameState::Resolving)) SmallMessage("No save");
+  if (none || TopRow >= 23) return;
   int slot = Random.RandomInt(static_cast<int>(Saves.size()));
   while (Saves[static_cast<size_t>(slot)] == 0) slot = Random.RandomInt(static_cast<int>(Saves.size()));
   Saves[static_cast<size_t>(slot)] = 0;

@@ -70,5 +70,9 @@ bool IsLastScoreRow(const TScoreList& list, int index) {
 std::string CleanName(const std::string& text) {
   std::string name = text;
   std::erase(name, ',');
-  return name;
+  // Blanks around a name are invisible in the table, yet told two entries of one player apart.
+  const size_t first = name.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  name.erase(name.find_last_not_of(" \t") + 1);
+  return name.substr(first);
 }

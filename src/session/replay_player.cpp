@@ -59,8 +59,13 @@ void TReplayPlayer::DeliverKey(const TReplayEvent& e) {
   TGame& g = Game;
   if (e.Kind == TReplayEventKind::KeyPress) {
     switch (e.Value) {
-      // Leaving, the sound and music switches and the frame counter belong to the viewer.
-      case 27: case 's': case 'S': case 'm': case 'M': case 'f': case 'F': return;
+      // Escape during a game asked whether to quit; what the answer did to the game is replayed, the
+      // leaving belongs to the viewer.
+      case 27:
+        if (g.GameState != TGameState::Idle) g.AskQuit();
+        return;
+      // The sound and music switches and the frame counter belong to the viewer.
+      case 's': case 'S': case 'm': case 'M': case 'f': case 'F': return;
       default: g.KeyTyped(static_cast<char>(e.Value)); return;
     }
   }

@@ -2,6 +2,7 @@
 #include "session/session.h"
 
 #include "app/game.h"
+#include "effects/bitmap_text.h"
 #include "session/recorder.h"
 #include "session/replay_player.h"
 
@@ -102,3 +103,19 @@ int TSession::NameCells() { return Game->NameCells(); }
 void TSession::ShowRace(std::optional<TRaceStatus> status) { Game->ShowRace(std::move(status)); }
 void TSession::DrawDemoMark(TSurface& s) { Game->DrawDemoMark(s); }
 void TSession::ShowWatchState(const TWatchState& state) { Game->ShowWatchState(state); }
+
+void TSession::SetComposeFrames(bool on) { Game->ComposeFrames = on; }
+
+TIdleMenu& TSession::Menu() { return Game->Menu; }
+
+void TSession::ShowMenu() { Game->ShowMenu(); }
+
+int TSession::MenuLineHeight() { return CharHeight(Game->Image("texton")); }
+
+bool TSession::NoScoresYet() const { return Game->HighScores.empty(); }
+
+void TSession::OpenControls() {
+  Game->Pause();
+  Game->OpenControls();
+  Game->Resume();
+}

@@ -12,6 +12,7 @@
 #include "app/game_port.h"
 #include "app/game_start.h"
 #include "app/game_view.h"
+#include "menu/idle_menu.h"
 #include "app/replay_marks.h"
 #include "platform/frame_timer.h"
 #include "platform/interfaces.h"
@@ -104,6 +105,17 @@ public:
   void ShowRace(std::optional<TRaceStatus> status);
   void DrawDemoMark(TSurface& s);
   void ShowWatchState(const TWatchState& state);
+  // Whether every tick composes its frame (a watcher catching up draws only the last of a pass).
+  void SetComposeFrames(bool on);
+  // The idle screen's menu, which the game draws and the window loop steers.
+  TIdleMenu& Menu();
+  void ShowMenu();
+  // The height of a line of the game's small font, which the menu's lines are drawn in.
+  int MenuLineHeight();
+  // Nothing played here yet: the table is empty.
+  bool NoScoresYet() const;
+  // The "Controls and sound" dialog, opened from the menu: the game stands still while it is open.
+  void OpenControls();
   // The form itself, for tests that look inside it.
   TGame& Form() { return *Game; }
   const TGame& Form() const { return *Game; }

@@ -318,6 +318,47 @@ TEST_F(Frame, TheHighScoreScreenIsDrawnIntoTheBackdrop) {
   EXPECT_EQ(ReadText(Screen, 306 + 5, 17, 14, 6, 0), "Colors");
 }
 
+// The window switched, a skin loaded, a demo or a replay given back: the backdrop is built anew, and the
+// key help or the table it showed is there again in the next frame, not an empty well.
+TEST_F(Frame, ABackdropBuiltAnewShowsTheIdleScreenAgain) {
+  G.GameState = TGameState::Idle;
+  G.HighScores = {{"ACE", 950, 37, 48, 2}};
+  G.HighlightRank = -1;
+  for (const bool help : {false, true}) {
+    SCOPED_TRACE(help ? "help" : "table");
+    help ? G.ShowHelp() : G.ShowHighScores();
+    G.DrawFrame();
+    const TSurface shown = Screen;
+    ASSERT_NE(shown.GetPixel(104, 51 + 3), shown.GetPixel(0, 599)) << "nothing was drawn to compare";
+    G.TakeBackDisplay();
+    G.DrawFrame();
+    EXPECT_TRUE(std::equal(shown.Pixels(), shown.Pixels() + 400 * 600, Screen.Pixels()));
+  }
+  // A game in between: the idle screen after it starts plain.
+  G.FormKeyUp(113);
+  G.AbortGame();
+  G.GameState = TGameState::Idle;
+  G.TakeBackDisplay();
+  G.DrawFrame();
+  EXPECT_NE(Read(104, 51, 9), "Exit game");
+}
+
+// A bright border crossed by the table's rows is dimmed under them, and only there.
+TEST_F(Frame, TheTableDimsTheBordersItCrosses) {
+  G.GameState = TGameState::Idle;
+  Solid("background", 400, 600, MakeColor(255, 255, 255));
+  G.IdleBGColor = 0;
+  G.HighScores = {{"ACE", 950, 37, 48, 2}, {"BOB", 900, 30, 40, 2}};
+  G.HighlightRank = -1;
+  G.ShowHighScores();
+  G.DrawFrame();
+  // A column no glyph reaches: the right edge. Rows: the heading at 17, the entries below it.
+  const auto brightness = [&](int y) { return ColorR(Screen.GetPixel(399, y)); };
+  EXPECT_LT(brightness(17 + 5), 64) << "the heading's row";
+  EXPECT_LT(brightness(17 + 10 + 2 * 22 + 5), 64) << "the last entry's row";
+  EXPECT_GE(brightness(400), 120) << "below the table the backdrop is as the idle screen draws it";
+}
+
 TEST_F(Frame, TheHelpScreenIsDrawnIntoTheBackdrop) {
   G.GameState = TGameState::Idle;
   G.ShowHelp();

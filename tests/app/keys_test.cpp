@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "config/config_form.h"
 #include "controls/controls_form.h"
+#include "effects/message_sprites.h"
 #include "platform/files.h"
 #include "playfield/block_sprite.h"
 #include "support/support.h"
@@ -214,9 +215,19 @@ TEST_F(Keys, PTogglesThePauseAndTheCaption) {
   EXPECT_EQ(T.Display.Caption, "Glintfall");
 }
 
+// In play it says "No save" instead of nothing; elsewhere it stays silent.
 TEST_F(Keys, SpaceWithoutASaveChangesNothingInAnyState) {
-  for (TGameState s : {TGameState::Idle, TGameState::PieceInPlay, TGameState::GameOver}) {
+  const auto saidNoSave = [&] {
+    for (int i = 0; i < G.DXSpriteEngine.Count(); ++i)
+      if (const auto* m = dynamic_cast<const TFadeMessageSprite*>(G.DXSpriteEngine[i]); m && m->Text == "No save")
+        return true;
+    return false;
+  };
+  for (TGameState s : {TGameState::Idle, TGameState::PieceInPlay, TGameState::Resolving, TGameState::GameOver}) {
+    SCOPED_TRACE(static_cast<int>(s));
     if (s != TGameState::Idle) InState(s);
+    G.KillImageSprites();
+    T.Tick(1);
     G.CurrentOptions.SpecialBlockChance = SpecialBlockChanceOn;
     G.TopRow = 20;
     G.SaveCount = 2;  // as game over leaves it: a count without saves in the slots
@@ -224,6 +235,7 @@ TEST_F(Keys, SpaceWithoutASaveChangesNothingInAnyState) {
     G.FormKeyPress(' ');
     EXPECT_EQ(G.TopRow, 20);
     EXPECT_EQ(G.SaveCount, 2);
+    EXPECT_EQ(saidNoSave(), s == TGameState::PieceInPlay || s == TGameState::Resolving);
   }
 }
 
@@ -243,6 +255,42 @@ TEST_F(Keys, EscapeSavesTheTableAndCloses) {
   EXPECT_TRUE(G.HighScores.empty());
   T.Tick(1);  // a tick after closing draws nothing more
   EXPECT_TRUE(G.WantClose);
+}
+
+// During a game Escape asks first: Cancel plays on unpaused, OK gives the game up (no score, no
+// tally) and leaves with the table saved.
+TEST_F(Keys, EscapeDuringAGameAsksBeforeLeaving) {
+  for (TGameState s : {TGameState::PieceInPlay, TGameState::Resolving, TGameState::GameOver, TGameState::Tally}) {
+    SCOPED_TRACE(static_cast<int>(s));
+    InState(s);
+    T.Dialogs.Questions.clear();
+    T.Dialogs.ConfirmAnswers = {false};
+    G.FormKeyPress(27);
+    ASSERT_EQ(T.Dialogs.Questions, std::vector<std::string>{"Quit Glintfall ?"});
+    EXPECT_FALSE(G.WantClose);
+    EXPECT_FALSE(G.Paused);
+    EXPECT_EQ(G.GameState, s);
+  }
+  G.Bonuses = {{"COMBO bonus", 4000, 1}};
+  G.Score = 43219;
+  TScore entry;
+  entry.Name = "ACE";
+  entry.Points = 4321;
+  entry.Difficulty = 2;
+  G.HighScores.push_back(entry);
+  bool pausedInside = false;
+  T.Dialogs.OnConfirm = [&](const std::string&) { pausedInside = G.Paused; };
+  T.Dialogs.ConfirmAnswers = {true};
+  G.FormKeyPress(27);
+  EXPECT_TRUE(pausedInside);
+  EXPECT_TRUE(G.WantClose);
+  EXPECT_TRUE(T.Display.Closed);
+  EXPECT_EQ(G.GameState, TGameState::Idle);
+  EXPECT_EQ(G.CurrentPiece, nullptr);
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(G.ScoreFileName(), saved));
+  EXPECT_NE(saved.find("ACE"), std::string::npos);
+  EXPECT_EQ(saved.find("43219"), std::string::npos) << "a game given up was ranked";
 }
 
 // The controls dialog opened from the configuration dialog, as the player reaches it: what it

@@ -182,14 +182,25 @@ TEST_P(StartUpRunMode, HoldsForThisRunAndNeverReachesTheFile) {
   ASSERT_TRUE(ReadWholeFile(ini, text));
   ASSERT_NE(text.find("StartingSpeed=3"), std::string::npos) << text;
   EXPECT_EQ(t.Display.FullScreen, c.FullScreen);
-  // F10 still switches for the session.
-  t.Game->FormKeyUp(F10);
-  EXPECT_EQ(t.Display.FullScreen, !c.FullScreen);
+  // Without F10 the next start follows the file (or the classic full screen).
   t.Game->Shutdown();
-
-  TTestGame next(t.Folder);
-  next.Start();
-  EXPECT_EQ(next.Display.FullScreen, c.NextRunFullScreen) << text;
+  {
+    TTestGame next(t.Folder);
+    next.Start();
+    EXPECT_EQ(next.Display.FullScreen, c.NextRunFullScreen) << text;
+  }
+  // F10 is the player's own choice, and the next start keeps it, twice over.
+  for (int round = 0; round < 2; ++round) {
+    TTestGame again(t.Folder);
+    again.Start();
+    const bool before = again.Display.FullScreen;
+    again.Game->FormKeyUp(F10);
+    EXPECT_EQ(again.Display.FullScreen, !before);
+    again.Game->Shutdown();
+    TTestGame next(t.Folder);
+    next.Start();
+    EXPECT_EQ(next.Display.FullScreen, !before) << "round " << round;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

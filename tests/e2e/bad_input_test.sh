@@ -66,16 +66,20 @@ play() {
   awk -v d="$d" 'BEGIN { exit !(d > 0.01) }' || fail "$name: F2 started no game that shows (changed $d)"
 }
 
+# Escape during the game asks whether to quit; Return answers OK.
 leave() {
   local name=$1
   key Escape
+  wait_caption "Glintfall [Pause]" || true
+  sleep 0.3
+  key Return
   if ! wait_end 10; then
     fail "$name: still running 10 s after Escape"
     kill -9 "$PID"
     wait_end 10
   fi
   [ "$RC" -eq 0 ] || fail "$name: exit code $RC"
-  echo "$name: Escape ended the program with exit code $RC"
+  echo "$name: Escape and OK ended the program with exit code $RC"
 }
 
 check_files() {

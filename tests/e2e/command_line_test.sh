@@ -131,7 +131,8 @@ printf '[Advanced]\nFullScreen=False\n[GamePlay]\nDifficulty=Hard\n' > "$INI"
 start_game --fullscreen
 geometry
 [ "$GW" = 1024 ] && [ "$GH" = 768 ] || fail "--fullscreen gave a ${GW}x${GH} window at $GX,$GY"
-drag 512 384 -200 -150
+# (Below the idle menu, whose lines are buttons.)
+drag 512 720 -200 -150
 geometry
 [ "$GX" = 0 ] && [ "$GY" = 0 ] && [ "$GW" = 1024 ] || fail "a drag moved the full screen to $GX,$GY (${GW}x${GH})"
 before=$(md5sum < "$INI")
@@ -154,7 +155,8 @@ geometry
 x0=$GX
 y0=$GY
 # The window manager holds a window back at the screen's edges: every move here ends well inside it.
-drag 200 300 -150 30
+# From the status box: the idle menu's lines take their clicks themselves.
+drag 200 560 -150 30
 geometry
 [ "$GX" = $((x0 - 150)) ] && [ "$GY" = $((y0 + 30)) ] ||
   fail "dragging by -150,30 from $x0,$y0 left the window at $GX,$GY"
@@ -180,7 +182,7 @@ geometry
 key Escape
 wait_caption Glintfall
 # And the picture is a handle again once the box is closed.
-drag 200 300 -30 30
+drag 200 560 -30 30
 geometry
 [ "$GX" = $((x1 - 30)) ] && [ "$GY" = $((y1 + 30)) ] || fail "after the dialog a drag left the window at $GX,$GY"
 echo "OK: no move while the dialog was open, and again after it"

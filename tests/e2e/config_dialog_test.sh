@@ -94,11 +94,14 @@ grep -qx 'GameStyle=Vantor' "$INI" || fail "the style changed on its own"
 BEFORE=$(md5sum < "$INI")
 echo "OK: a typed skin name was stored"
 
-# Full screen needs a window manager; the dialog is drawn at the screen's scale there.
+# Full screen needs a window manager; the dialog is drawn at the screen's scale there. F10 keeps its
+# choice in [Window]; the dialog must change nothing after that.
 start_wm
 key F10
 sleep 1.5
 find_window
+grep -q '^FullScreen=1' "$INI" || fail "F10's choice was not kept in glintfall.ini"
+BEFORE=$(md5sum < "$INI")
 key F3
 wait_caption "Glintfall [Pause]"
 shot config-fullscreen

@@ -17,6 +17,7 @@
 
 #include "app/game.h"
 #include "platform/files.h"
+#include "replay/replay_store.h"
 #include "support/support.h"
 
 namespace {
@@ -40,6 +41,18 @@ Uint32 PushEscape(Uint32, void*) {
 
 Uint32 PushF2(Uint32, void*) {
   PushKey(SDLK_F2, SDL_SCANCODE_F2);
+  return 0;
+}
+
+Uint32 PushEnter(Uint32, void*) {
+  PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+  return 0;
+}
+
+// Escape during a game asks whether to quit: Enter answers OK a moment later.
+Uint32 PushEscapeAndOk(Uint32, void*) {
+  PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  SDL_AddTimer(300, PushEnter, nullptr);
   return 0;
 }
 
@@ -280,8 +293,88 @@ TEST_F(Host, AWatchedReplayGetsPastATickOfSeveralSeconds) {
   EXPECT_LT(seconds, 8.0) << "the replay did not get past its long tick";
 }
 
+Uint32 PushSpace(Uint32, void*) {
+  PushKey(SDLK_SPACE, SDL_SCANCODE_SPACE);
+  return 0;
+}
+
+// At four-fold speed a key is still looked at every frame: Escape ends the watching at once.
+TEST_F(Host, KeysActAtOnceWhileAReplayPlaysFourTimesAsFast) {
+  TReplay replay;
+  replay.RandomState = TRandom().State();
+  TReplayEvent e;
+  e.Kind = TReplayEventKind::KeyUp;
+  e.Value = 113;  // F2
+  replay.Events.push_back(e);
+  e.Kind = TReplayEventKind::Tick;
+  e.Value = 3;
+  for (int i = 0; i < 20000; ++i) replay.Events.push_back(e);  // five minutes of play
+  SDL_AddTimer(200, PushSpace, nullptr);
+  SDL_AddTimer(1200, PushEscape, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  App->Watch(replay);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.6) << "Escape at 1.2 s was seen late";
+}
+
 // Racing the computer: its game starts with the player's, from the same options, and plays beside it
 // while the player's status box shows its score; without the option there is no such game.
+TEST_F(Host, EscapeDuringAGameAsksAndOkLeavesWithItsReplayKept) {
+  AddScore();
+  SDL_AddTimer(100, PushF2, nullptr);
+  SDL_AddTimer(1500, PushEscapeAndOk, nullptr);
+  ExpectTheLoopEndsWithTheTableSaved(5.0);
+  EXPECT_FALSE(LatestReplay(Folder + "replays/").empty()) << "the game given up left no replay";
+}
+
+Uint32 PushF6(Uint32, void*) {
+  PushKey(SDLK_F6, SDL_SCANCODE_F6);
+  return 0;
+}
+
+// F6 (and the menu's "Watch the last game") before any game was recorded says so, on the table too.
+TEST_F(Host, F6WithNoGameSaysSo) {
+  Game().ShowHighScores();
+  SDL_AddTimer(100, PushF6, nullptr);
+  SDL_AddTimer(600, PushQuit, nullptr);
+  int code = -1;
+  LoopSeconds(code);
+  EXPECT_TRUE(Game().Menu.Shown());
+  EXPECT_EQ(Game().Menu.Note, "No game to watch yet");
+}
+
+Uint32 PushDown(Uint32, void*) {
+  PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+  return 0;
+}
+
+// The menu on the idle screen: Enter on its first line starts a game; two lines down, Enter turns the
+// race on, and the configuration file keeps it.
+TEST_F(Host, TheMenusFirstLineStartsAGameAndItsRaceLineIsKept) {
+  ASSERT_TRUE(Game().Menu.Shown());
+  SDL_AddTimer(100, PushEnter, nullptr);
+  SDL_AddTimer(1000, PushQuit, nullptr);
+  int code = -1;
+  LoopSeconds(code);
+  EXPECT_NE(Game().GameState, TGameState::Idle) << "Enter on New game started no game";
+
+  App.reset();
+  App = std::make_unique<THost>(Folder);
+  App->Start();
+  ASSERT_TRUE(Game().Menu.Shown());
+  SDL_AddTimer(100, PushDown, nullptr);
+  SDL_AddTimer(200, PushDown, nullptr);
+  SDL_AddTimer(300, PushEnter, nullptr);
+  SDL_AddTimer(800, PushQuit, nullptr);
+  LoopSeconds(code);
+  EXPECT_EQ(Game().GameState, TGameState::Idle);
+  EXPECT_EQ(Game().Menu.Current(), TMenuChoice::Race);
+  EXPECT_TRUE(Game().Menu.RaceOn);
+  std::string ini;
+  ASSERT_TRUE(ReadWholeFile(Folder + "glintfall.ini", ini));
+  EXPECT_NE(ini.find("Race=1"), std::string::npos) << ini;
+}
+
 TEST_F(Host, WithTheRaceOnTheComputerPlaysBesideThePlayer) {
   for (const bool race : {false, true}) {
     App.reset();
@@ -293,7 +386,7 @@ TEST_F(Host, WithTheRaceOnTheComputerPlaysBesideThePlayer) {
     App = std::make_unique<THost>(Folder);
     App->Start();
     SDL_AddTimer(100, PushF2, nullptr);
-    SDL_AddTimer(3000, PushEscape, nullptr);
+    SDL_AddTimer(3000, PushQuit, nullptr);
     int code = -1;
     LoopSeconds(code);
     ASSERT_NE(Game().GameState, TGameState::Idle) << "F2 started no game";

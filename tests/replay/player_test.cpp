@@ -175,6 +175,44 @@ TEST(ReplayPlayer, BoxesAnsweredDuringTheGameReplay) {
   RemoveTree(bare);
 }
 
+// Escape mid-game: Cancel plays on; OK later gives the game up, and the recording of the game so far
+// is kept and plays back to its figures. Ticks ran under both questions.
+TEST(ReplayPlayer, AGameQuitWithEscapeIsKeptAndReplays) {
+  TTestGame t("", 777);
+  t.Start();
+  ConfigureStyle(*t.Game, {false, true, 2, 20, 1});
+  TGame& g = *t.Game;
+  t.Dialogs.ConfirmAnswers = {false, true};
+  t.Dialogs.OnConfirm = [&](const std::string&) {
+    for (int i = 0; i < 5; ++i) t.Recorder.Tick(2, t.Input.States);
+  };
+  TDriverSettings settings;
+  settings.Seed = 9;
+  settings.ComposeFrames = false;
+  THeadlessDriver driver(t, settings);
+  driver.QueueKeyUp(113);
+  for (int i = 0; i < 1500; ++i) driver.Step();
+  ASSERT_NE(g.GameState, TGameState::Idle);
+  t.Recorder.KeyTyped(27);
+  ASSERT_FALSE(g.WantClose);
+  ASSERT_TRUE(driver.Games.empty());
+  for (int i = 0; i < 1500; ++i) driver.Step();
+  ASSERT_NE(g.GameState, TGameState::Idle);
+  ASSERT_GT(g.Score, 0);
+  t.Recorder.KeyTyped(27);
+  EXPECT_TRUE(g.WantClose);
+  EXPECT_EQ(t.Dialogs.Questions, (std::vector<std::string>{"Quit Glintfall ?", "Quit Glintfall ?"}));
+  ASSERT_EQ(driver.Games.size(), 1u);
+  const TReplay& r = driver.Games.front();
+  EXPECT_EQ(r.Result.Score, g.Score);
+  TReplay fromFile;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(FormatReplay(r), fromFile, error)) << error;
+  TReplayResult played;
+  EXPECT_TRUE(PlayReplayHeadless(fromFile, "", played, error)) << error;
+  EXPECT_EQ(played, r.Result);
+}
+
 TEST(ReplayPlayer, VerifyExitStatusSaysAgreeDifferOrUnreadable) {
   const TRecorded rec = Record({false, false, 1, 0, 0}, 3, 0);
   const std::string folder = MakeTempFolder();

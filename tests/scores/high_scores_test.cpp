@@ -175,9 +175,10 @@ TEST(InsertScore, ScoreAlwaysComesBackAsARealEntryWhenRanked) {
   EXPECT_FALSE(list[1].IsLastScore);
 }
 
-TEST(CleanName, RemovesEveryCommaAndNothingElse) {
+TEST(CleanName, RemovesEveryCommaAndTheBlanksAround) {
   const std::pair<std::string, std::string> cases[] = {
-      {"ACE", "ACE"}, {"A,C,E", "ACE"}, {",,,", ""}, {"", ""}, {"  two  words ", "  two  words "},
+      {"ACE", "ACE"}, {"A,C,E", "ACE"}, {",,,", ""}, {"", ""}, {"  two  words ", "two  words"},
+      {"ACE ", "ACE"}, {" \t ", ""}, {"ACE ,", "ACE"},
       {"caf\xe9,ol\xe9", "caf\xe9ol\xe9"}, {"Last score", "Last score"}};
   for (const auto& [typed, stored] : cases) EXPECT_EQ(CleanName(typed), stored) << typed;
 }

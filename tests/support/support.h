@@ -69,6 +69,7 @@ public:
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
   bool Confirm(const std::string& text) override {
     Questions.push_back(text);
+    if (OnConfirm) OnConfirm(text);
     if (ConfirmAnswers.empty()) return false;
     bool a = ConfirmAnswers.front();
     ConfirmAnswers.pop_front();
@@ -91,6 +92,8 @@ public:
 
   std::vector<std::string> Messages, Questions, InputCaptions, InputPrompts;
   std::deque<bool> ConfirmAnswers;
+  // Called with every question as it is asked, before ConfirmAnswers answers it.
+  std::function<void(const std::string&)> OnConfirm;
   std::deque<std::string> InputAnswers;
   // Called with the form when the configuration dialog opens; returns OK (true) or Cancel.
   std::function<bool(TConfigForm&)> OnEditOptions;

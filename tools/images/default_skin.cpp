@@ -15,6 +15,9 @@ const TColor BlockColors[8] = {Rgb(160, 164, 176), Rgb(226, 28, 36),  Rgb(34, 92
                                Rgb(246, 212, 24),  Rgb(24, 196, 214), Rgb(188, 44, 206), Rgb(255, 138, 18)};
 
 const TColor Accent = Rgb(96, 150, 255);
+// The status box ends above the idle screen's credit line (the bottom 11 pixels), which crossed its
+// border; four status lines still fit.
+constexpr TBoxRect DefaultStatusBox{100, 490, 300, 586};
 
 TCanvas Block(TColor base) { return BevelTile(CellSize, CellSize, base, TBevelStyle{}); }
 
@@ -158,7 +161,8 @@ TCanvas Pusher() {
 
 // A panel of the HUD: a dark glass plate with a lit border and a soft outer glow.
 void Panel(TCanvas& bg, TBoxRect r, TColor accent) {
-  const double x0 = r.Left, y0 = r.Top == 0 ? -12 : r.Top, x1 = r.Right, y1 = r.Bottom;
+  // A box at the screen's top edge keeps its top border on the screen.
+  const double x0 = r.Left, y0 = r.Top, x1 = r.Right, y1 = r.Bottom;
   TSdf plate = Box(x0, y0, x1, y1, 7);
   TMask glow(bg.Width(), bg.Height());
   glow.FillShape(Grow(plate, 1));
@@ -181,6 +185,14 @@ void WellFrame(TCanvas& bg, TBoxRect w) {
   // The inner lip: a dark step down into the well.
   bg.FillShape(Box(w.Left - 2, w.Top - 2, w.Right + 2, w.Bottom + 2, 2), Solid(Rgb(10, 12, 26)));
   bg.FillShape(Box(w.Left - 1, w.Top - 1, w.Right + 1, w.Bottom + 1, 1), Solid(Rgb(40, 54, 96)));
+}
+
+// The well reaches the screen's top edge, where its frame is off the screen: a lit rim along the top
+// row closes it (settled blocks of that row cover it).
+void WellTopRim(TCanvas& bg, TBoxRect w) {
+  if (w.Top > 0) return;
+  bg.FillShape(Box(w.Left - 7, 0, w.Right + 7, 2), Solid(Rgb(70, 92, 150)));
+  bg.FillShape(Box(w.Left - 7, 2, w.Right + 7, 3), Solid(Rgb(40, 54, 96)));
 }
 
 void WellInterior(TCanvas& bg, TBoxRect w) {
@@ -260,9 +272,10 @@ TCanvas Background() {
   Title(bg, layout.Well);
   WellFrame(bg, layout.Well);
   WellInterior(bg, layout.Well);
+  WellTopRim(bg, layout.Well);
   Panel(bg, layout.NextBlock, Accent);
   Panel(bg, layout.BlitzBonus, Rgb(220, 90, 255));
-  Panel(bg, layout.Status, Rgb(255, 190, 60));
+  Panel(bg, DefaultStatusBox, Rgb(255, 190, 60));
   bg.ClampAll();
   return bg;
 }
@@ -299,7 +312,8 @@ std::string IniText() {
          "GameZoneBox=100,0,300,480\r\n"
          "NextBlockBox=10,0,90,80\r\n"
          "BlitzBonusBox=10,90,90,150\r\n"
-         "StatusBox=100,490,300,598\r\n"
+         "StatusBox=" + std::to_string(DefaultStatusBox.Left) + "," + std::to_string(DefaultStatusBox.Top) + "," +
+         std::to_string(DefaultStatusBox.Right) + "," + std::to_string(DefaultStatusBox.Bottom) + "\r\n"
          "FontCharWidth=" + std::to_string(SmallFontCellWidth) + "\r\n"
          "FontCharHeight=" + std::to_string(SmallFontCellHeight) + "\r\n"
          "BigFontCharWidth=" + std::to_string(BigFontCellWidth) + "\r\n"

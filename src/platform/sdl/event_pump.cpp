@@ -124,9 +124,17 @@ void TEventPump::Dispatch(const SDL_Event& event, bool modal, const std::functio
       e.Button = static_cast<int8_t>(event.cbutton.button);
       sink(e);
       return;
-    case SDL_MOUSEBUTTONDOWN:
-      sink(Plain(TKind::MouseDown));
+    case SDL_MOUSEBUTTONDOWN: {
+      // The event's own place is in the renderer's logical pixels on one presentation and in window
+      // pixels on the other; the mouse's state is in window pixels on both.
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      e.Kind = TKind::MouseDown;
+      e.X = static_cast<int16_t>(x);
+      e.Y = static_cast<int16_t>(y);
+      sink(e);
       return;
+    }
     default:
       return;
   }

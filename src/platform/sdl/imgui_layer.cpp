@@ -24,10 +24,14 @@ std::string RegularFontFile() {
   return FileExists(path) ? path : std::string(GLINTFALL_FONT_FILE);
 }
 
+// Names are typed in the boxes: ImGui's own ranges stop at Latin-1, and a "Ł" or a "ź" showed as "?".
+// The Latin letters of every European language, and the punctuation a name may hold.
+constexpr ImWchar NameGlyphs[] = {0x0020, 0x024F, 0x1E00, 0x1EFF, 0x2000, 0x206F, 0};
+
 ImFont* AddFont(const std::string& path, float pixels) {
   ImGuiIO& io = ImGui::GetIO();
   if (FileExists(path)) {
-    if (ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), pixels)) return font;
+    if (ImFont* font = io.Fonts->AddFontFromFileTTF(path.c_str(), pixels, nullptr, NameGlyphs)) return font;
   }
   ImFontConfig config;
   config.SizePixels = pixels;

@@ -200,9 +200,22 @@ TSdlDisplay::TSdlDisplay(TPresentation presentation) : Path(presentation) {
 
 bool TSdlDisplay::Draggable() const { return !FullScreen && !Overlay && DragAllowed; }
 
-SDL_HitTestResult TSdlDisplay::HitTest(SDL_Window* /*window*/, const SDL_Point* /*point*/, void* display) {
-  // Nothing in the game itself is clicked; an open box needs its clicks, and full screen has no place to go.
-  return static_cast<const TSdlDisplay*>(display)->Draggable() ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+SDL_HitTestResult TSdlDisplay::HitTest(SDL_Window* /*window*/, const SDL_Point* point, void* display) {
+  // An open box needs its clicks, full screen has no place to go, and the game's own buttons are pressed.
+  const auto* d = static_cast<const TSdlDisplay*>(display);
+  if (!d->Draggable()) return SDL_HITTEST_NORMAL;
+  int x = 0, y = 0;
+  if (point && d->ButtonTest && d->PicturePoint(point->x, point->y, x, y) && d->ButtonTest(x, y))
+    return SDL_HITTEST_NORMAL;
+  return SDL_HITTEST_DRAGGABLE;
+}
+
+bool TSdlDisplay::PicturePoint(int windowX, int windowY, int& x, int& y) const {
+  if (Area.w <= 0 || Area.h <= 0) return false;
+  if (windowX < Area.x || windowY < Area.y || windowX >= Area.x + Area.w || windowY >= Area.y + Area.h) return false;
+  x = static_cast<int>(static_cast<int64_t>(windowX - Area.x) * AreaWidth / Area.w);
+  y = static_cast<int>(static_cast<int64_t>(windowY - Area.y) * AreaHeight / Area.h);
+  return true;
 }
 
 bool TSdlDisplay::CreateRenderer() {

@@ -80,6 +80,11 @@ public:
   bool Draggable() const;
   // The loop: presses on the picture are its own (false) or move the window (true, the start).
   void SetDraggable(bool on) { DragAllowed = on; }
+  // The loop: whether a press at a picture pixel (0..399, 0..599) lands on a button of the game's own,
+  // which then gets the click instead of moving the window.
+  void SetButtonTest(std::function<bool(int x, int y)> test) { ButtonTest = std::move(test); }
+  // The picture pixel under a window pixel; false outside the picture.
+  bool PicturePoint(int windowX, int windowY, int& x, int& y) const;
   // SDL's hit test for the window; display is the TSdlDisplay.
   static SDL_HitTestResult SDLCALL HitTest(SDL_Window* window, const SDL_Point* point, void* display);
   // Tests and screenshots: the whole window as last presented, 0x00RRGGBB, row by row.
@@ -130,6 +135,7 @@ private:
   std::function<void()> Overlay;
   bool DragAllowed = true;
   SDL_Rect Area{0, 0, AreaWidth, AreaHeight};
+  std::function<bool(int, int)> ButtonTest;
   bool Ready = false;
   bool FullScreen = false;
   bool VSync = true;
