@@ -36,14 +36,14 @@ bool TOutbox::Add(const std::string& replay, const std::string& ticket, const st
     return false;
   }
   if (!MakeFolder(Dir, error)) return false;
-  // The time first, so the names sort oldest first; a random tail keeps two games of one millisecond
-  // (or two copies of the program) apart.
+  // The time first, so the names sort oldest first; then this program's own count, so two games of one
+  // millisecond keep their order; a random tail keeps two copies of the program apart.
   static std::atomic<unsigned> counter{0};
   std::random_device device;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count();
   char name[64];
-  std::snprintf(name, sizeof name, "%013lld-%08x%04x", static_cast<long long>(ms), device(), counter++ & 0xffff);
+  std::snprintf(name, sizeof name, "%013lld-%04x%08x", static_cast<long long>(ms), counter++ & 0xffff, device());
   path = Dir + name + Suffix;
   const std::string text = std::string(Magic) + "\nticket " + ticket + "\nboard " + board + "\n\n" + replay;
   if (WriteFileAtomic(path, text, error, 0600)) return true;
